@@ -238,7 +238,8 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     rate_->setFocusPolicy(draft_.noBillRate ? Qt::ClickFocus : Qt::StrongFocus);
     if (draft_.noBillRate) rate_->clear();
     price_->setFocusPolicy(draft_.noBillRate ? Qt::StrongFocus : Qt::ClickFocus);
-    paintPrice({}, draft_.noBillRate ? QColor(Qt::white) : StoredCountLineColour);
+    // Only the price editor's ground changes; its text keeps the colour the price kind gave it.
+    paintPrice(price_->palette().color(QPalette::Text), draft_.noBillRate ? QColor(Qt::white) : StoredCountLineColour);
     {
         const QSignalBlocker bw(waiverBox_);
         waiverBox_->setChecked(!draft_.calc.waiver.isZero());

@@ -352,8 +352,8 @@ TEST_P(SalesBillModes, AStoredLineShowsItsPriceAndQuantityAsStored)
 }
 
 // The price editor is grey on the tint where the price kind fixes prices, and on a stored bill
-// tinted with a whole-bill rate or white without one; with cards switched off the card captions
-// take the panel's colour; the change is red on the button face.
+// tinted with a whole-bill rate or white without one, its text as it was; with cards switched off
+// the card captions take the panel's colour; the change is red on the button face.
 TEST_P(SalesBillModes, ThePriceEditorTheCardCaptionsAndTheChangeTakeTheirColours)
 {
     const QColor tint(0xFD, 0xFF, 0xEE);
@@ -375,6 +375,16 @@ TEST_P(SalesBillModes, ThePriceEditorTheCardCaptionsAndTheChangeTakeTheirColours
     auto* change = box(form, "找零");
     EXPECT_EQ(change->palette().color(QPalette::Text), QColor(Qt::red));
     EXPECT_EQ(change->palette().color(QPalette::Base), change->palette().color(QPalette::Button));
+    // A stored bill opened from the new bill gives the price editor its own ground, white without a
+    // whole-bill rate and tinted with one; the grey text of fixed prices stays.
+    form.command(S("末张单"));
+    ASSERT_EQ(box(form, "单据号")->text(), S("W-2"));
+    EXPECT_EQ(price->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(price->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    form.command(S("上一张"));
+    ASSERT_EQ(box(form, "单据号")->text(), S("W-1"));
+    EXPECT_EQ(price->palette().color(QPalette::Base), tint);
+    EXPECT_EQ(price->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
 
     SalesFormArgs withRate = browsing("W-1");
     FrmSales rated(withRate, RealSalesSeams());
