@@ -815,9 +815,9 @@ TEST_P(StocktakingForms, Screenshots)
     }
 }
 
-// Tab walks the boxes a user types in and the lists, through the grid and out again, and passes the
-// boxes that only show (serial, period, word, total, maker and the looked-up editors); a click still
-// reaches them.
+// Tab walks the boxes a user types in, the lists and the number spinner, through the grid and out
+// again, and passes the boxes that only show (serial, period, word, total, maker and the looked-up
+// editors); a click still reaches them. While a bill is browsed Tab reaches the period button.
 TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
 {
     test::DialogScript script;
@@ -844,11 +844,20 @@ TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
         for (int i : form.typedFields) EXPECT_TRUE(reached.contains(f.field(i))) << "txtField " << i;
         for (int i : form.typedDetails) EXPECT_TRUE(reached.contains(f.detail(i))) << "txtDetail " << i;
         EXPECT_TRUE(reached.contains(f.grid()));
+        EXPECT_TRUE(reached.contains(f.findChild<QWidget*>(S("VScroll1"))));
         for (int i : form.shownFields) {
             QTest::mouseClick(f.field(i), Qt::LeftButton);
             EXPECT_EQ(QApplication::focusWidget(), f.field(i)) << "txtField " << i;
         }
         f.hide();
+        BillFormArgs browse = MakeBillFormArgs(S(form.bill), BillFormMode::Browse, {}, {}, {});
+        LineBillForm b(browse, S(form.bill) == u"盘点单" ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        b.load();
+        test::ShowActive(b);
+        QTest::mouseClick(b.field(1), Qt::LeftButton);
+        QTest::keyClick(b.field(1), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), b.findChild<QWidget*>(S("CmdPeriod")));
+        b.hide();
     }
     EXPECT_TRUE(script.finished());
 }
