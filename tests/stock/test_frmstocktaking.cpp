@@ -844,7 +844,17 @@ TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
         for (int i : form.typedFields) EXPECT_TRUE(reached.contains(f.field(i))) << "txtField " << i;
         for (int i : form.typedDetails) EXPECT_TRUE(reached.contains(f.detail(i))) << "txtDetail " << i;
         EXPECT_TRUE(reached.contains(f.grid()));
-        EXPECT_TRUE(reached.contains(f.findChild<QWidget*>(S("VScroll1"))));
+        // Enter, Down and Up on the spinner lead, as on every control without codes, to the serial
+        // number; the bill number stays.
+        auto* spinner = f.findChild<QWidget*>(S("VScroll1"));
+        EXPECT_TRUE(reached.contains(spinner));
+        const QString number = f.field(3)->text();
+        for (auto key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}) {
+            spinner->setFocus();
+            QTest::keyClick(spinner, key);
+            EXPECT_EQ(QApplication::focusWidget(), f.field(0)) << key;
+        }
+        EXPECT_EQ(f.field(3)->text(), number);
         for (int i : form.shownFields) {
             QTest::mouseClick(f.field(i), Qt::LeftButton);
             EXPECT_EQ(QApplication::focusWidget(), f.field(i)) << "txtField " << i;
@@ -856,7 +866,14 @@ TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
         test::ShowActive(b);
         QTest::mouseClick(b.field(1), Qt::LeftButton);
         QTest::keyClick(b.field(1), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), b.findChild<QWidget*>(S("CmdPeriod")));
+        auto* periodButton = b.findChild<QWidget*>(S("CmdPeriod"));
+        EXPECT_EQ(QApplication::focusWidget(), periodButton);
+        // Enter there opens no period menu: it goes on to the serial number.
+        QTimer::singleShot(0, [] {
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        });
+        QTest::keyClick(periodButton, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), b.field(0));
         b.hide();
     }
     EXPECT_TRUE(script.finished());
