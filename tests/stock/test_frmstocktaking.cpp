@@ -868,7 +868,18 @@ TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
         QTest::keyClick(b.field(1), Qt::Key_Tab);
         auto* periodButton = b.findChild<QWidget*>(S("CmdPeriod"));
         EXPECT_EQ(QApplication::focusWidget(), periodButton);
-        // Enter there opens no period menu: it goes on to the serial number.
+        // The chooser opens on a mouse button let go over it only: Space there opens no period
+        // menu, and Enter goes on to the serial number.
+        bool menuOpened = false;
+        QTimer::singleShot(0, [&menuOpened] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                menuOpened = true;
+                menu->close();
+            }
+        });
+        QTest::keyClick(periodButton, Qt::Key_Space);
+        EXPECT_FALSE(menuOpened);
+        EXPECT_EQ(QApplication::focusWidget(), periodButton);
         QTimer::singleShot(0, [] {
             if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
         });
