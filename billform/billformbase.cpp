@@ -346,7 +346,8 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
 
 namespace {
 
-// The period button acts on the release of any mouse button over it, as the left button's click.
+// The period button acts on the release of any mouse button over it, as the left button's click;
+// the keys that press a button (Space) do nothing on it.
 class PeriodChoiceButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -357,6 +358,17 @@ protected:
         QToolButton::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
     }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!pressesButton(event)) QToolButton::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (!pressesButton(event)) QToolButton::keyReleaseEvent(event);
+    }
+
+private:
+    static bool pressesButton(const QKeyEvent* event) { return event->key() == Qt::Key_Space || event->key() == Qt::Key_Select; }
 };
 
 } // namespace

@@ -119,6 +119,9 @@ void LineBillForm::buildHeader(QVBoxLayout* root)
     head->addWidget(period);
     QToolButton* periodChoice = makePeriodButton(QStringLiteral("▼"));
     periodChoice->setFocusPolicy(Qt::NoFocus);
+    // Without codes of their own, the period button and the spinner lead Enter, Down and Up to the
+    // serial number, as the grid does.
+    SetFocusCodes(periodChoice, 0, 0);
     head->addWidget(periodChoice);
     head->addSpacing(12);
     head->addWidget(addLabel(QStringLiteral("lbl_2"), S("单据字："), this));
@@ -136,7 +139,9 @@ void LineBillForm::buildHeader(QVBoxLayout* root)
     QLineEdit* number = addFieldBox(3, this);
     number->setFixedWidth(80);
     head->addWidget(number);
-    head->addWidget(makeSpinner(16, 24));
+    QWidget* numberSpinner = makeSpinner(16, 24);
+    SetFocusCodes(numberSpinner, 0, 0);
+    head->addWidget(numberSpinner);
     head->addSpacing(12);
     head->addWidget(addLabel(QStringLiteral("lbl_4"), S("日  期："), this));
     QLineEdit* date = addFieldBox(4, this);

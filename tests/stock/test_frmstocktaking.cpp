@@ -815,9 +815,9 @@ TEST_P(StocktakingForms, Screenshots)
     }
 }
 
-// Tab walks the boxes a user types in and the lists, through the grid and out again, and passes the
-// boxes that only show (serial, period, word, total, maker and the looked-up editors); a click still
-// reaches them.
+// Tab walks the boxes a user types in, the lists and the number spinner, through the grid and out
+// again, and passes the boxes that only show (serial, period, word, total, maker and the looked-up
+// editors); a click still reaches them. While a bill is browsed Tab reaches the period button.
 TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
 {
     test::DialogScript script;
@@ -844,11 +844,48 @@ TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
         for (int i : form.typedFields) EXPECT_TRUE(reached.contains(f.field(i))) << "txtField " << i;
         for (int i : form.typedDetails) EXPECT_TRUE(reached.contains(f.detail(i))) << "txtDetail " << i;
         EXPECT_TRUE(reached.contains(f.grid()));
+        // Enter, Down and Up on the spinner lead, as on every control without codes, to the serial
+        // number; the bill number stays.
+        auto* spinner = f.findChild<QWidget*>(S("VScroll1"));
+        EXPECT_TRUE(reached.contains(spinner));
+        const QString number = f.field(3)->text();
+        for (auto key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}) {
+            spinner->setFocus();
+            QTest::keyClick(spinner, key);
+            EXPECT_EQ(QApplication::focusWidget(), f.field(0)) << key;
+        }
+        EXPECT_EQ(f.field(3)->text(), number);
         for (int i : form.shownFields) {
             QTest::mouseClick(f.field(i), Qt::LeftButton);
             EXPECT_EQ(QApplication::focusWidget(), f.field(i)) << "txtField " << i;
         }
         f.hide();
+        BillFormArgs browse = MakeBillFormArgs(S(form.bill), BillFormMode::Browse, {}, {}, {});
+        LineBillForm b(browse, S(form.bill) == u"盘点单" ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        b.load();
+        test::ShowActive(b);
+        QTest::mouseClick(b.field(1), Qt::LeftButton);
+        QTest::keyClick(b.field(1), Qt::Key_Tab);
+        auto* periodButton = b.findChild<QWidget*>(S("CmdPeriod"));
+        EXPECT_EQ(QApplication::focusWidget(), periodButton);
+        // The chooser opens on a mouse button let go over it only: Space there opens no period
+        // menu, and Enter goes on to the serial number.
+        bool menuOpened = false;
+        QTimer::singleShot(0, [&menuOpened] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                menuOpened = true;
+                menu->close();
+            }
+        });
+        QTest::keyClick(periodButton, Qt::Key_Space);
+        EXPECT_FALSE(menuOpened);
+        EXPECT_EQ(QApplication::focusWidget(), periodButton);
+        QTimer::singleShot(0, [] {
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        });
+        QTest::keyClick(periodButton, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), b.field(0));
+        b.hide();
     }
     EXPECT_TRUE(script.finished());
 }
