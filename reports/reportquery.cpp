@@ -342,12 +342,7 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         const QString display = col.display.trimmed().toUpper();
         if (display.isEmpty() || display == u"NO") rc.width = 0;
         else if (col.width > 0) rc.width = col.width;
-        else {
-            // A date and time needs its 16 characters whatever the dictionary says.
-            const TypeClass cls = classOf(rc.type);
-            const int least = cls == TypeClass::DateTime ? 17 : cls == TypeClass::Date ? 11 : 4;
-            rc.width = twipsOfChars(field ? std::max(field->showLen, least) : std::max(12, least));
-        }
+        else rc.width = twipsOfChars(field ? field->showLen : 12);
         rc.total = col.total == u"合计";
         if (rc.total && rc.type == FieldType::VarWChar) rc.type = FieldType::Currency;
         // A money field shows the money decimals whatever its aggregate: its count too ("2.00").
