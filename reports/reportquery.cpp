@@ -291,6 +291,9 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         QString exprText;
         if (expression) {
             exprText = col.field.mid(4);
+            // A text between two apostrophes is a constant as written: an apostrophe inside it is its own.
+            if (exprText.size() >= 2 && exprText.startsWith(u'\'') && exprText.endsWith(u'\''))
+                exprText = SqlTextLiteral(exprText.mid(1, exprText.size() - 2));
         } else {
             field = fields(col.field);
             if (!field) continue;  // a field the dictionary does not show: no column
