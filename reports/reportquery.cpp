@@ -264,11 +264,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     // caller gave; the window then offers the designer on that key.
     q.tableKey = d.tableKey.trimmed().toUpper();
     if (q.tableKey.isEmpty()) return std::nullopt;
+    // A key outside the catalogue has no field in the dictionary: its fields are skipped below.
     q.source = ReportSourceObject(q.tableKey);
-    if (q.source.isEmpty()) {
-        error = S("报表数据表“") + q.tableKey + S("”不存在！");
-        return std::nullopt;
-    }
     Sql filter;
     if (!k.filter.trimmed().isEmpty()) filter = Sql{S("(") + k.filter.trimmed() + S(")"), k.filterValues};
 
@@ -367,6 +364,10 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     }
     if (q.columns.isEmpty()) {
         error = S("查询方案未指定输出字段。");
+        return std::nullopt;
+    }
+    if (q.source.isEmpty()) {
+        error = S("报表数据表“") + q.tableKey + S("”不存在！");
         return std::nullopt;
     }
 

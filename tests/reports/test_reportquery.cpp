@@ -344,6 +344,16 @@ TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
     d.columns = {{S("缺"), S("无此字段"), {}, {}, S("Yes")}};
     EXPECT_FALSE(build(d, error));
     EXPECT_EQ(error, S("查询方案未指定输出字段。"));
+    // A table the dictionary knows nothing of gives no field column; a constant alone names no
+    // table either.
+    d = bills({});
+    d.tableKey = S("NOSUCHKEY");
+    EXPECT_FALSE(build(d, error));
+    EXPECT_EQ(error, S("查询方案未指定输出字段。"));
+    d.columns = {{S("说明"), S("Exp:'x'"), {}, {}, S("Yes")}};
+    EXPECT_FALSE(build(d, error));
+    EXPECT_EQ(error, S("报表数据表“NOSUCHKEY”不存在！"));
+    d = bills({});
     d.columns = {{S("坏"), S("Exp:[单号] + sleep(1)"), {}, {}, S("Yes")}};
     EXPECT_FALSE(build(d, error));
     EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
