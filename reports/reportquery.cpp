@@ -274,7 +274,12 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     // dictionary gives its field.
     QHash<QString, int> viewTypes;
     for (const ColumnType& t : tableColumns(c, q.source)) viewTypes.insert(t.name.toUpper(), t.type);
-    const ExprTranslator translator(c.engine(), fields);
+    // An expression names a field by its Chinese name or, failing that, by the view's name of its column.
+    const ExprFieldLookup byColumn = DictionaryColumnLookup(c, q.tableKey);
+    const ExprTranslator translator(c.engine(), [fields, byColumn](const QString& name) {
+        const std::optional<ExprField> f = fields(name);
+        return f ? f : byColumn(name);
+    });
     const bool moneyFormat = GetParamLine(q.settings, S("FORMAT-CURRENCY"), S("T")) == u"T";
 
     // Output columns.

@@ -170,6 +170,30 @@ TEST_P(ReportQueryTest, AQuotedConstantColumnShowsItsTextAsWritten)
     }
 }
 
+// An expression names a shown field by its Chinese name or by the view's own name of its column;
+// a hidden field by neither.
+TEST_P(ReportQueryTest, AnExpressionNamesAFieldByItsNameOrItsColumn)
+{
+    const auto firstRow = [&](const char* expression) {
+        ReportDefinition d = bills({});
+        d.columns = {{S("x"), S(expression), {}, {}, S("Yes")}, {S("单号"), S("单号"), {}, S("升序"), S("Yes")}};
+        QString error;
+        const auto q = build(d, error);
+        if (!q) return S("error: ") + error;
+        const Recordset rs = RunReport(c_, *q);
+        return rs.rowCount() ? variantText(rs.at(0, 0)) : QString();
+    };
+    EXPECT_EQ(firstRow("Exp:[FDate] & '|'"), firstRow("Exp:[结帐时间] & '|'"));
+    EXPECT_EQ(firstRow("Exp:[FNum] & 'x'"), firstRow("Exp:[单号] & 'x'"));
+
+    ReportDefinition card;
+    card.tableKey = S("MMCARD");
+    card.columns = {{S("x"), S("Exp:[FPassWord] & ''"), {}, {}, S("Yes")}};
+    QString error;
+    EXPECT_FALSE(build(card, error));
+    EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
+}
+
 // A group criterion in its three forms: a rule that begins with a comparison or Like is applied to
 // the column's value, a bare value is compared for equality, and any other rule is a condition of
 // its own over the group's aggregates. A money column sorts ascending for any word but 降序.
