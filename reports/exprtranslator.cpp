@@ -1183,13 +1183,20 @@ DictionaryCondition ShownFieldsCondition()
     return d;
 }
 
-ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
+namespace {
+// The shown rows of a table key's dictionary in their order.
+Recordset shownDictionaryRows(Connection& c, const QString& tableKey, const char* columns)
 {
     const DictionaryCondition shown = ShownFieldsCondition();
-    const Recordset rs = c.query(QStringLiteral("SELECT HZ_XX, Field_Name, Field_Type, Expression, Field_showLen FROM MMFieldInfo "
-                                                "WHERE Table_Name = ?") +
-                                     shown.sql + QStringLiteral(" ORDER BY FSerial"),
-                                 QVariantList{tableKey.trimmed().toUpper()} + shown.binds);
+    return c.query(QStringLiteral("SELECT %1 FROM MMFieldInfo WHERE Table_Name = ?").arg(QLatin1StringView(columns)) + shown.sql
+                       + QStringLiteral(" ORDER BY FSerial"),
+                   QVariantList{tableKey.trimmed().toUpper()} + shown.binds);
+}
+} // namespace
+
+ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
+{
+    const Recordset rs = shownDictionaryRows(c, tableKey, "HZ_XX, Field_Name, Field_Type, Expression, Field_showLen");
     const QString object = ReportSourceObject(tableKey);
     std::optional<ExprTranslator> inner;
     if (!object.isEmpty()) inner.emplace(c.engine(), ViewColumnLookup(c, object));
@@ -1210,6 +1217,24 @@ ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey)
     return [fields](const QString& name) -> std::optional<ExprField> {
         const auto it = fields.constFind(name);
         if (it == fields.constEnd()) return std::nullopt;
+        return *it;
+    };
+}
+
+ExprFieldLookup DictionaryColumnLookup(Connection& c, const QString& tableKey)
+{
+    const Recordset rs = shownDictionaryRows(c, tableKey, "Field_Name, Field_Type, Field_showLen, Expression");
+    QHash<QString, ExprField> columns;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        // A computed field has no column of its own in the view.
+        if (!variantText(rs.at(r, 3)).trimmed().isEmpty()) continue;
+        const QString column = variantText(rs.at(r, 0));
+        if (!columns.contains(column.toUpper()))
+            columns.insert(column.toUpper(), ExprField{column, int(variantInteger(rs.at(r, 1))), std::nullopt, int(variantInteger(rs.at(r, 2)))});
+    }
+    return [columns](const QString& name) -> std::optional<ExprField> {
+        const auto it = columns.constFind(name.toUpper());
+        if (it == columns.constEnd()) return std::nullopt;
         return *it;
     };
 }

@@ -96,6 +96,9 @@ DictionaryCondition ShownFieldsCondition();
 // itself translated over the columns of the key's view, and one that cannot be translated refuses
 // every expression that names it, with its reason. Reads the dictionary once. Throws DbError.
 ExprFieldLookup FieldDictionaryLookup(Connection& c, const QString& tableKey);
+// The shown plain fields of a report table key by the view's own names of their columns (a name
+// compared without regard to letter case). Throws DbError.
+ExprFieldLookup DictionaryColumnLookup(Connection& c, const QString& tableKey);
 // The columns of a view or table by their own names, with their type codes. Throws DbError.
 ExprFieldLookup ViewColumnLookup(Connection& c, const QString& object);
 

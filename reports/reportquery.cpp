@@ -264,11 +264,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     // caller gave; the window then offers the designer on that key.
     q.tableKey = d.tableKey.trimmed().toUpper();
     if (q.tableKey.isEmpty()) return std::nullopt;
+    // A key outside the catalogue has no field in the dictionary: its fields are skipped below.
     q.source = ReportSourceObject(q.tableKey);
-    if (q.source.isEmpty()) {
-        error = S("报表数据表“") + q.tableKey + S("”不存在！");
-        return std::nullopt;
-    }
     Sql filter;
     if (!k.filter.trimmed().isEmpty()) filter = Sql{S("(") + k.filter.trimmed() + S(")"), k.filterValues};
 
@@ -277,7 +274,12 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     // dictionary gives its field.
     QHash<QString, int> viewTypes;
     for (const ColumnType& t : tableColumns(c, q.source)) viewTypes.insert(t.name.toUpper(), t.type);
-    const ExprTranslator translator(c.engine(), fields);
+    // An expression names a field by its Chinese name or, failing that, by the view's name of its column.
+    const ExprFieldLookup byColumn = DictionaryColumnLookup(c, q.tableKey);
+    const ExprTranslator translator(c.engine(), [fields, byColumn](const QString& name) {
+        const std::optional<ExprField> f = fields(name);
+        return f ? f : byColumn(name);
+    });
     const bool moneyFormat = GetParamLine(q.settings, S("FORMAT-CURRENCY"), S("T")) == u"T";
 
     // Output columns.
@@ -291,6 +293,9 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         QString exprText;
         if (expression) {
             exprText = col.field.mid(4);
+            // A text between two apostrophes is a constant as written: an apostrophe inside it is its own.
+            if (exprText.size() >= 2 && exprText.startsWith(u'\'') && exprText.endsWith(u'\''))
+                exprText = SqlTextLiteral(exprText.mid(1, exprText.size() - 2));
         } else {
             field = fields(col.field);
             if (!field) continue;  // a field the dictionary does not show: no column
@@ -342,12 +347,7 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         const QString display = col.display.trimmed().toUpper();
         if (display.isEmpty() || display == u"NO") rc.width = 0;
         else if (col.width > 0) rc.width = col.width;
-        else {
-            // A date and time needs its 16 characters whatever the dictionary says.
-            const TypeClass cls = classOf(rc.type);
-            const int least = cls == TypeClass::DateTime ? 17 : cls == TypeClass::Date ? 11 : 4;
-            rc.width = twipsOfChars(field ? std::max(field->showLen, least) : std::max(12, least));
-        }
+        else rc.width = twipsOfChars(field ? field->showLen : 12);
         rc.total = col.total == u"合计";
         if (rc.total && rc.type == FieldType::VarWChar) rc.type = FieldType::Currency;
         // A money field shows the money decimals whatever its aggregate: its count too ("2.00").
@@ -369,6 +369,10 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     }
     if (q.columns.isEmpty()) {
         error = S("查询方案未指定输出字段。");
+        return std::nullopt;
+    }
+    if (q.source.isEmpty()) {
+        error = S("报表数据表“") + q.tableKey + S("”不存在！");
         return std::nullopt;
     }
 

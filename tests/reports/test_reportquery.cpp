@@ -122,7 +122,7 @@ TEST_P(ReportQueryTest, GroupsSortsAndTotalsTheRowsShown)
     d.columns = {{S("制单人"), S("制单人"), S("GROUP"), {}, S("Yes")},
                  {S("实收"), S("实收金额"), S("求和"), S("降序"), S("Yes"), S("合计"), 0, S(">61")},
                  {S("张数"), S("单号"), S("计数"), {}, S("No")},
-                 {S("说明"), S("Exp:'it''s'"), S("GROUP"), {}, S("Yes")},
+                 {S("说明"), S("Exp:'it's'"), S("GROUP"), {}, S("Yes")},
                  {S("缺"), S("无此字段"), {}, {}, S("Yes")}};
     QString error;
     const auto q = build(d, error);
@@ -149,6 +149,49 @@ TEST_P(ReportQueryTest, GroupsSortsAndTotalsTheRowsShown)
     ASSERT_EQ(two.rowCount(), 2);
     EXPECT_EQ(variantText(two.at(0, 0)), S("小林"));
     EXPECT_EQ(ReportTotals(*all, two)[1].value_or(Decimal()).toString(2), S("130.00"));
+}
+
+// A quoted constant is taken as written between its apostrophes: those inside it are its own.
+TEST_P(ReportQueryTest, AQuotedConstantColumnShowsItsTextAsWritten)
+{
+    const struct {
+        const char* expression;
+        const char* shown;
+    } cases[] = {{"Exp:'it's'", "it's"}, {"Exp:'it''s'", "it''s"}, {"Exp:''", ""}, {"Exp:'a' & 'b'", "a' & 'b"}};
+    for (const auto& k : cases) {
+        ReportDefinition d = bills({});
+        d.columns = {{S("说明"), S(k.expression), {}, {}, S("Yes")}};
+        QString error;
+        const auto q = build(d, error);
+        ASSERT_TRUE(q) << k.expression << " " << error.toStdString();
+        const Recordset rs = RunReport(c_, *q);
+        ASSERT_GT(rs.rowCount(), 0);
+        EXPECT_EQ(variantText(rs.at(0, 0)), S(k.shown)) << k.expression;
+    }
+}
+
+// An expression names a shown field by its Chinese name or by the view's own name of its column;
+// a hidden field by neither.
+TEST_P(ReportQueryTest, AnExpressionNamesAFieldByItsNameOrItsColumn)
+{
+    const auto firstRow = [&](const char* expression) {
+        ReportDefinition d = bills({});
+        d.columns = {{S("x"), S(expression), {}, {}, S("Yes")}, {S("单号"), S("单号"), {}, S("升序"), S("Yes")}};
+        QString error;
+        const auto q = build(d, error);
+        if (!q) return S("error: ") + error;
+        const Recordset rs = RunReport(c_, *q);
+        return rs.rowCount() ? variantText(rs.at(0, 0)) : QString();
+    };
+    EXPECT_EQ(firstRow("Exp:[FDate] & '|'"), firstRow("Exp:[结帐时间] & '|'"));
+    EXPECT_EQ(firstRow("Exp:[FNum] & 'x'"), firstRow("Exp:[单号] & 'x'"));
+
+    ReportDefinition card;
+    card.tableKey = S("MMCARD");
+    card.columns = {{S("x"), S("Exp:[FPassWord] & ''"), {}, {}, S("Yes")}};
+    QString error;
+    EXPECT_FALSE(build(card, error));
+    EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
 }
 
 // A group criterion in its three forms: a rule that begins with a comparison or Like is applied to
@@ -325,6 +368,16 @@ TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
     d.columns = {{S("缺"), S("无此字段"), {}, {}, S("Yes")}};
     EXPECT_FALSE(build(d, error));
     EXPECT_EQ(error, S("查询方案未指定输出字段。"));
+    // A table the dictionary knows nothing of gives no field column; a constant alone names no
+    // table either.
+    d = bills({});
+    d.tableKey = S("NOSUCHKEY");
+    EXPECT_FALSE(build(d, error));
+    EXPECT_EQ(error, S("查询方案未指定输出字段。"));
+    d.columns = {{S("说明"), S("Exp:'x'"), {}, {}, S("Yes")}};
+    EXPECT_FALSE(build(d, error));
+    EXPECT_EQ(error, S("报表数据表“NOSUCHKEY”不存在！"));
+    d = bills({});
     d.columns = {{S("坏"), S("Exp:[单号] + sleep(1)"), {}, {}, S("Yes")}};
     EXPECT_FALSE(build(d, error));
     EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();

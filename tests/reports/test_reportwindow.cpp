@@ -1404,11 +1404,19 @@ TEST_P(ReportWindow, AColumnWithoutAStoredWidthTakesItsFieldsLength)
     DialogScript script;
     script.form([&](QDialog& d) {
         auto& w = static_cast<FrmReportClone&>(d);
-        const int card = columnOf(w, "FCardNo");
-        EXPECT_GE(card, 0);
-        if (card < 0) return int(QDialog::Rejected);
-        EXPECT_EQ(w.grid()->horizontalHeaderItem(card)->text(), S("会员卡号"));
-        EXPECT_EQ(w.grid()->columnWidth(card), int(std::lround((10 + 1) * 120 * w.grid()->logicalDpiX() / 1440.0)));
+        // The card number's length comes from its table; a date and time takes its 16 characters.
+        const struct {
+            const char* field;
+            const char* caption;
+            int length;
+        } cases[] = {{"FCardNo", "会员卡号", 10}, {"FDate", "结帐时间", 16}};
+        for (const auto& k : cases) {
+            const int col = columnOf(w, k.field);
+            EXPECT_GE(col, 0) << k.field;
+            if (col < 0) continue;
+            EXPECT_EQ(w.grid()->horizontalHeaderItem(col)->text(), S(k.caption));
+            EXPECT_EQ(w.grid()->columnWidth(col), int(std::lround((k.length + 1) * 120 * w.grid()->logicalDpiX() / 1440.0))) << k.field;
+        }
         return int(QDialog::Rejected);
     });
     OpenReportWindow(args, nullptr);
