@@ -2017,3 +2017,37 @@ TEST_P(QueryWizard, AColumnButtonClickedKeepsTheFocusAndTakesEnter)
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 2), S("消费金额"));
     EXPECT_EQ(out->horizontalHeaderItem(2)->text(), S("←3→"));
 }
+
+// 导入 and 其它设置 clicked take the focus, as every button does: an open cell editor writes back
+// before the button asks, and Enter then presses that button again rather than 确定.
+TEST_P(QueryWizard, TheImportAndSettingsButtonsClickedTakeTheFocusAndTakeEnter)
+{
+    RegisterRecordDialog();
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    for (QToolButton* button : {w.importButton(), w.settingsButton()}) {
+        DialogScript script;
+        const auto expectAsked = [&] {
+            if (button == w.importButton()) script.input(std::nullopt);
+            else script.form([](QDialog& d) { return d.result(); });
+        };
+        auto* title = qobject_cast<QLineEdit*>(clickOutputCell(out, DlgCtSQL::Title, 0));
+        ASSERT_TRUE(title);
+        title->setText(button->toolTip() + S("前"));
+        expectAsked();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(script.finished()) << button->toolTip().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), button) << button->toolTip().toStdString();
+        EXPECT_FALSE(openEditor(out));
+        EXPECT_EQ(cell(out, DlgCtSQL::Title, 0), button->toolTip() + S("前"));
+        expectAsked();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(script.finished()) << button->toolTip().toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(a.Result, S("CANCEL"));
+    }
+}
