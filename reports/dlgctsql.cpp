@@ -955,9 +955,18 @@ void DlgCtSQL::build()
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
     output_->installEventFilter(new EditOnEntry(output_));
-    // A scroll closes the open editor, its value written back, before the cells move.
-    connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
-    connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
+    // A scroll hands the focus to the transfer box behind the grid: the open editor writes its value
+    // back and closes before the cells move.
+    transfer_ = new QLineEdit(S("转移焦点"), this);
+    transfer_->setObjectName(QStringLiteral("TxtTemp"));
+    transfer_->setFocusPolicy(Qt::ClickFocus);
+    place(transfer_, 5880, 4305, 840, 270);
+    transfer_->stackUnder(output_);
+    for (QScrollBar* bar : {output_->verticalScrollBar(), output_->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            transfer_->setFocus();
+            commitEditor(output_);
+        });
     // A stored title height or column width shows as stored, however small.
     output_->verticalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setMinimumSectionSize(1);

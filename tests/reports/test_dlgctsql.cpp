@@ -2051,3 +2051,37 @@ TEST_P(QueryWizard, TheImportAndSettingsButtonsClickedTakeTheFocusAndTakeEnter)
         EXPECT_EQ(a.Result, S("CANCEL"));
     }
 }
+
+// Scrolling the output grid hands the focus to the transfer box behind it: the open editor writes
+// back and closes, and the keys that follow walk no cell of the grid.
+TEST_P(QueryWizard, ScrollingTheOutputGridMovesTheFocusOffIt)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    for (QScrollBar* bar : {out->horizontalScrollBar(), out->verticalScrollBar()}) {
+        bar->setValue(0);
+        QLineEdit* title = clickOutputCell(out, DlgCtSQL::Title, 0);
+        ASSERT_TRUE(title);
+        title->setText(S("滚动前"));
+        if (bar == out->verticalScrollBar()) {
+            out->setRowHeight(DlgCtSQL::Title, 80);  // room to scroll
+            QApplication::processEvents();
+            ASSERT_GT(bar->maximum(), 0);
+        }
+        bar->setValue(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(openEditor(out));
+        EXPECT_EQ(cell(out, DlgCtSQL::Title, 0), S("滚动前"));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused->objectName(), QStringLiteral("TxtTemp"));
+        QTest::keyClick(focused, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(out->currentRow() * 100 + out->currentColumn(), DlgCtSQL::Title * 100);
+        EXPECT_FALSE(openEditor(out));
+        out->setRowHeight(DlgCtSQL::Title, 16);
+    }
+}
