@@ -956,7 +956,8 @@ void DlgCtSQL::build()
     output_->setItemDelegate(new WizardDelegate(this, 2));
     output_->installEventFilter(new EditOnEntry(output_));
     // A scroll hands the focus to the transfer box behind the grid: the open editor writes its value
-    // back and closes before the cells move.
+    // back and closes before the cells move. The grid being set up (its signals held) scrolls back
+    // to its first column without taking the focus from where the user is.
     transfer_ = new QLineEdit(S("转移焦点"), this);
     transfer_->setObjectName(QStringLiteral("TxtTemp"));
     transfer_->setFocusPolicy(Qt::ClickFocus);
@@ -964,6 +965,7 @@ void DlgCtSQL::build()
     transfer_->stackUnder(output_);
     for (QScrollBar* bar : {output_->verticalScrollBar(), output_->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (output_->signalsBlocked()) return;
             transfer_->setFocus();
             commitEditor(output_);
         });

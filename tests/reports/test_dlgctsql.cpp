@@ -2085,3 +2085,19 @@ TEST_P(QueryWizard, ScrollingTheOutputGridMovesTheFocusOffIt)
         out->setRowHeight(DlgCtSQL::Title, 16);
     }
 }
+
+// The output grid set up afresh by another table scrolls back to its first column, leaving the
+// focus on the table list.
+TEST_P(QueryWizard, AnotherQueryTableScrollsTheOutputGridBackWithoutTakingTheFocus)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    out->horizontalScrollBar()->setValue(out->horizontalScrollBar()->maximum());
+    DialogScript script;
+    chooseTable(w, script, "库存");
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(out->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.tableBox());
+}
