@@ -544,22 +544,6 @@ private:
     std::function<void()> action_;
 };
 
-// A button that takes Enter as a click while it holds the focus.
-class EnterClicks : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int k = static_cast<QKeyEvent*>(event)->key();
-        if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
-        static_cast<QAbstractButton*>(watched)->click();
-        return true;
-    }
-};
-
 // The query table's list is chosen from, never typed into: it discards every typed character.
 class NoTyping : public QObject {
 public:
@@ -827,12 +811,15 @@ QLabel* label(QWidget* parent, const char* text, int left, int top)
     l->adjustSize();
     return l;
 }
-// A picture button: the style's picture, its meaning in the tool tip.
+// A picture button: the style's picture, its meaning in the tool tip. Like every button it takes
+// the focus when clicked, so that an open cell editor writes back first and Enter then presses it
+// again (the program's windows press a focused button on Enter).
 QToolButton* pictureButton(QWidget* parent, QStyle::StandardPixmap picture)
 {
     auto* b = new QToolButton(parent);
     b->setIcon(parent->style()->standardIcon(picture));
     b->setAutoRaise(false);
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 
@@ -942,10 +929,6 @@ void DlgCtSQL::build()
     for (int i = 0; i < 4; ++i) {
         move_[i] = pictureButton(this, movePictures[i]);
         move_[i]->setToolTip(S(moveTips[i]));
-        // A column button takes the focus when clicked, so that the moved column opens no editor, and
-        // takes Enter as a click while it holds the focus.
-        move_[i]->setFocusPolicy(Qt::StrongFocus);
-        move_[i]->installEventFilter(new EnterClicks(move_[i]));
         place(move_[i], moveLefts[i], 2925, 345, 260);
         connect(move_[i], &QToolButton::clicked, this, [this, i] { moveColumn(i); });
     }
@@ -972,9 +955,20 @@ void DlgCtSQL::build()
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
     output_->installEventFilter(new EditOnEntry(output_));
-    // A scroll closes the open editor, its value written back, before the cells move.
-    connect(output_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
-    connect(output_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { commitEditor(output_); });
+    // A scroll hands the focus to the transfer box behind the grid: the open editor writes its value
+    // back and closes before the cells move. The grid being set up (its signals held) scrolls back
+    // to its first column without taking the focus from where the user is.
+    transfer_ = new QLineEdit(S("转移焦点"), this);
+    transfer_->setObjectName(QStringLiteral("TxtTemp"));
+    transfer_->setFocusPolicy(Qt::ClickFocus);
+    place(transfer_, 5880, 4305, 840, 270);
+    transfer_->stackUnder(output_);
+    for (QScrollBar* bar : {output_->verticalScrollBar(), output_->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (output_->signalsBlocked()) return;
+            transfer_->setFocus();
+            commitEditor(output_);
+        });
     // A stored title height or column width shows as stored, however small.
     output_->verticalHeader()->setMinimumSectionSize(1);
     output_->horizontalHeader()->setMinimumSectionSize(1);

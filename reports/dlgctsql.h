@@ -196,6 +196,8 @@ private:
     QTableWidget* conditions_[2] = {};
     QTableWidget* output_ = nullptr;
     QLabel *tableLabel_ = nullptr, *outputLabel_ = nullptr, *settingsLabel_ = nullptr;
+    // The transfer box behind the output grid: it takes the focus when the grid scrolls.
+    QLineEdit* transfer_ = nullptr;
 };
 
 // Opens the wizard as the report viewer does: loads it and shows it modally unless the load failed.

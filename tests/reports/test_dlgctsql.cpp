@@ -2017,3 +2017,87 @@ TEST_P(QueryWizard, AColumnButtonClickedKeepsTheFocusAndTakesEnter)
     EXPECT_EQ(cell(out, DlgCtSQL::Field, 2), S("消费金额"));
     EXPECT_EQ(out->horizontalHeaderItem(2)->text(), S("←3→"));
 }
+
+// 导入 and 其它设置 clicked take the focus, as every button does: an open cell editor writes back
+// before the button asks, and Enter then presses that button again rather than 确定.
+TEST_P(QueryWizard, TheImportAndSettingsButtonsClickedTakeTheFocusAndTakeEnter)
+{
+    RegisterRecordDialog();
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    for (QToolButton* button : {w.importButton(), w.settingsButton()}) {
+        DialogScript script;
+        const auto expectAsked = [&] {
+            if (button == w.importButton()) script.input(std::nullopt);
+            else script.form([](QDialog& d) { return d.result(); });
+        };
+        auto* title = qobject_cast<QLineEdit*>(clickOutputCell(out, DlgCtSQL::Title, 0));
+        ASSERT_TRUE(title);
+        title->setText(button->toolTip() + S("前"));
+        expectAsked();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(script.finished()) << button->toolTip().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), button) << button->toolTip().toStdString();
+        EXPECT_FALSE(openEditor(out));
+        EXPECT_EQ(cell(out, DlgCtSQL::Title, 0), button->toolTip() + S("前"));
+        expectAsked();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(script.finished()) << button->toolTip().toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(a.Result, S("CANCEL"));
+    }
+}
+
+// Scrolling the output grid hands the focus to the transfer box behind it: the open editor writes
+// back and closes, and the keys that follow walk no cell of the grid.
+TEST_P(QueryWizard, ScrollingTheOutputGridMovesTheFocusOffIt)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    enter(out, DlgCtSQL::Field, 0, S("消费金额"));
+    for (QScrollBar* bar : {out->horizontalScrollBar(), out->verticalScrollBar()}) {
+        bar->setValue(0);
+        QLineEdit* title = clickOutputCell(out, DlgCtSQL::Title, 0);
+        ASSERT_TRUE(title);
+        title->setText(S("滚动前"));
+        if (bar == out->verticalScrollBar()) {
+            out->setRowHeight(DlgCtSQL::Title, 80);  // room to scroll
+            QApplication::processEvents();
+            ASSERT_GT(bar->maximum(), 0);
+        }
+        bar->setValue(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(openEditor(out));
+        EXPECT_EQ(cell(out, DlgCtSQL::Title, 0), S("滚动前"));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused->objectName(), QStringLiteral("TxtTemp"));
+        QTest::keyClick(focused, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(out->currentRow() * 100 + out->currentColumn(), DlgCtSQL::Title * 100);
+        EXPECT_FALSE(openEditor(out));
+        out->setRowHeight(DlgCtSQL::Title, 16);
+    }
+}
+
+// The output grid set up afresh by another table scrolls back to its first column, leaving the
+// focus on the table list.
+TEST_P(QueryWizard, AnotherQueryTableScrollsTheOutputGridBackWithoutTakingTheFocus)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    out->horizontalScrollBar()->setValue(out->horizontalScrollBar()->maximum());
+    DialogScript script;
+    chooseTable(w, script, "库存");
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(out->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.tableBox());
+}
