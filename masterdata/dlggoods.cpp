@@ -221,11 +221,10 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     applyKind(tabList[0].second, tabList[0].first);
     if (args_.Command == u"ERROR")
         return;
+    // The opener's row becomes current, first in view; without it the list's first row stays current.
     const int row = grid_->findRow(args_.Code, 1);
     if (row >= 0)
-        grid_->selectRecord(row, true);  // the opener's row first in view
-    else
-        grid_->setCurrentCell(-1, -1);
+        grid_->selectRecord(row, true);
     args_.Code.clear();
     loading_ = false;
 }

@@ -921,7 +921,8 @@ TEST_P(GoodsList, PickerGridTakingTheFocusMakesTheFirstRowCurrent)
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_EQ(w.grid()->recordCount(), 2);
-    EXPECT_EQ(w.grid()->currentRow(), -1);
+    w.grid()->setCurrentCell(-1, -1);  // the heading current, as before any row was
+    w.grid()->clearSelection();
     w.grid()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(w.grid()->currentRow(), 0);
@@ -1076,4 +1077,29 @@ TEST_P(GoodsList, TheClassFilterStandsAtOrBesideTheWarehouseFilter)
             EXPECT_EQ(classes->x(), warehouseLeft);
         }
     }
+}
+
+// A picker given a code that no row equals, closed at once, hands back the row the list left
+// current: the first one of those the code begins; with none listed, nothing.
+TEST_P(GoodsList, APickerClosedAtOnceHandsBackTheFirstRowWhenNoRowIsItsCode)
+{
+    struct Case {
+        const char* code;
+        const char* back;  // code and name handed back
+    };
+    for (const Case& c : {Case{"SP00", "SP001补水面膜"}, Case{"ZZ", ""}}) {
+        SCOPED_TRACE(c.code);
+        GoodsListArgs& a = args("GET_GOODS", "获取编码", c.code);
+        dlgGoods w(a);
+        ASSERT_NE(a.Command, QStringLiteral("ERROR"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(a.Code + a.Name, QString::fromUtf8(c.back));
+    }
+    GoodsListArgs& a = args("GET_GOODS", "获取编码", "SP00");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.grid()->selectionModel()->isRowSelected(0, {}));  // selected whole
+    w.close();  // the close box
+    EXPECT_EQ(a.Code, QStringLiteral("SP001"));
 }

@@ -350,14 +350,15 @@ TEST_P(StockSummaryWindow, TheRangeDialogKeepsTheLastRangeAndChecksNothing)
     EXPECT_EQ(GoodsListArgsRecord().Kind, S("MMGOODS"));
     EXPECT_EQ(d.goodsCodeBox()->text(), S("G2"));
     EXPECT_EQ(d.goodsNameBox()->text(), S("护发素"));
-    // Closed at once, on no row, it hands back two empty texts, and the dialog takes them.
+    // Closed at once it hands back the list's first row, current since the list was read, and the
+    // dialog takes it.
     script.form([](QDialog& window) {
         QTest::keyClick(&window, Qt::Key_Escape);
         return window.result();
     });
     d.goodsButton()->click();
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(d.goodsCodeBox()->text() + d.goodsNameBox()->text(), QString());
+    EXPECT_EQ(d.goodsCodeBox()->text() + d.goodsNameBox()->text(), S("G1洗发水"));
     // Seven characters are typed; the picker fills a longer code whole.
     d.goodsCodeBox()->clear();
     QTest::keyClicks(d.goodsCodeBox(), S("ABCDEFGHIJ"));
