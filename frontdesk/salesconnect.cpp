@@ -79,8 +79,9 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.deskKind = draft.deskKind;
     for (const SalesLine& line : k.lines)
         if (!line.source.deskNo.isEmpty()) b.deskKind = true;
-    // The rate box is empty under changeable prices and on a stored bill that had no rate.
-    if (!draft.noBillRate && k.rules.priceType != QStringLiteral("变价")) b.rebateRate = k.billRate;
+    // The rate its box shows; none where the box is empty (changeable prices on a new bill, a stored
+    // bill that had no rate).
+    if (!draft.rateEmpty) b.rebateRate = k.billRate;
     // A bill taken over keeps the discount option it was sold under.
     const QString option = draft.rebateOption.isEmpty() ? k.rules.rebateOption : draft.rebateOption;
     b.rebateOption = GetAisSetting(QStringLiteral("FRebateRule")).toString().trimmed() != u"不折扣"
