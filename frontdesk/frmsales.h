@@ -59,9 +59,9 @@ struct SalesDraft {
     SalesBillCalc calc;
     bool deskKind = false;                // a desk kind: a checkout, or the reverse of one
     QString deskNo, deskStart;            // a stored bill's main desk and its registration time
-    QString rebateOption;                 // a stored bill's discount option word; empty: the settings'
     QStringList unbilledLines;            // a checkout's open lines taken off the grid (FGUID)
     bool noBillRate = false;              // a stored bill without a whole-bill rate (stored as -1)
+    bool rateEmpty = false;               // the whole-bill rate box is empty: the bill stores no rate (-1)
     Decimal cardMoneyAfter, cardPoints;   // a stored bill's card balance after it and the card's points
     // A return taken over from a stored bill: the bill it takes back. A reverse checkout cancels
     // that checkout bill, and the posting puts its desks back.

@@ -498,6 +498,7 @@ void FrmSales::headerToDraft()
     draft_.word = draft_.calc.word;
     draft_.billName = args_.BillName;
     draft_.deskKind = deskKind();
+    draft_.rateEmpty = rate_->text().trimmed().isEmpty();
 }
 
 bool FrmSales::save() { return saveBill(false); }

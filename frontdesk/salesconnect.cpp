@@ -79,12 +79,12 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
     b.deskKind = draft.deskKind;
     for (const SalesLine& line : k.lines)
         if (!line.source.deskNo.isEmpty()) b.deskKind = true;
-    // The rate box is empty under changeable prices and on a stored bill that had no rate.
-    if (!draft.noBillRate && k.rules.priceType != QStringLiteral("变价")) b.rebateRate = k.billRate;
-    // A bill taken over keeps the discount option it was sold under.
-    const QString option = draft.rebateOption.isEmpty() ? k.rules.rebateOption : draft.rebateOption;
+    // The rate its box shows; none where the box is empty (changeable prices on a new bill, a stored
+    // bill that had no rate).
+    if (!draft.rateEmpty) b.rebateRate = k.billRate;
+    // The discount option of the settings, a bill taken over too; none under the rule 不折扣.
     b.rebateOption = GetAisSetting(QStringLiteral("FRebateRule")).toString().trimmed() != u"不折扣"
-                             && option == QStringLiteral("单品折扣")
+                             && GetAisSetting(QStringLiteral("FRebateOption")).toString().trimmed() == u"单品折扣"
                          ? 1
                          : 0;
 
@@ -233,7 +233,6 @@ bool LoadStoredSalesBill(Connection& c, const QString& period, const QString& gr
     d.cardPoints = h.decimal(QStringLiteral("FSumMark"));
     d.deskNo = h.text(QStringLiteral("台号"));
     d.deskStart = h.text(QStringLiteral("开台时间"));
-    d.rebateOption = h.at(0, QStringLiteral("FRebateOption")).toInt() == 1 ? QStringLiteral("单品折扣") : QStringLiteral("整单折扣");
     SalesBillCalc& k = d.calc;
     k.beforeDiscount = amount("FSamt");
     k.afterDiscount = amount("FIamt");

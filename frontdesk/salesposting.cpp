@@ -71,6 +71,8 @@ SalesPostingSettings SalesPostingSettings::fromAisSettings()
     s.clientRequired = settingIs("FInputClientRule", "必须输入");
     s.employeeRequired = settingIs("FSalesEmployeeRule", "必须输入");
     s.posRequired = settingIs("FPosFlag", "启用");
+    s.storagesModule = G().ModuleStorages;
+    s.posModule = G().ModulePos;
     s.consumeAddOn = settingIs("FConsumeAddRule", "启用");
     s.consumeAddOption = GetAisSetting(QStringLiteral("FConsumeAddOption")).toString().trimmed();
     s.consumeAddRate = settingDecimal("FConsumeAddRate");
@@ -115,7 +117,7 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
         return SalesRefusal{QStringLiteral("单据客户未指定！"), 5};
     if (settings_.employeeRequired && b.employeeNo.trimmed().isEmpty())
         return SalesRefusal{QStringLiteral("业务员未指定！"), 500};
-    if (b.storageNo.trimmed().isEmpty()) {
+    if (settings_.storagesModule && b.storageNo.trimmed().isEmpty()) {
         // Only a bill that moves stock needs its warehouse.
         for (const SalesLine& line : b.lines) {
             const QVariant stock = c_.scalar(
@@ -124,7 +126,8 @@ std::optional<SalesRefusal> SalesPosting::check(const SalesBill& b)
             if (stock.toInt() > 0) return SalesRefusal{QStringLiteral("仓库未指定！"), 504};
         }
     }
-    if (settings_.posRequired && b.posNo.trimmed().isEmpty()) return SalesRefusal{QStringLiteral("工作端未指定！"), 19};
+    if (settings_.posModule && settings_.posRequired && b.posNo.trimmed().isEmpty())
+        return SalesRefusal{QStringLiteral("工作端未指定！"), 19};
     // The texts the bill stores, refused alike on both engines before anything is written, with the
     // field that holds each.
     const struct {

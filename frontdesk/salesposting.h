@@ -28,6 +28,8 @@ struct SalesPostingSettings {
     bool clientRequired = false;    // FInputClientRule "必须输入"
     bool employeeRequired = false;  // FSalesEmployeeRule "必须输入"
     bool posRequired = false;       // FPosFlag "启用"
+    bool storagesModule = true;     // ModuleStorages: stock kept per warehouse
+    bool posModule = true;          // ModulePos: the front-desk workstations
     bool consumeAddOn = false;      // FConsumeAddRule "启用"
     QString consumeAddOption;       // "整单计算" or "单品计算"
     Decimal consumeAddRate;

@@ -500,23 +500,36 @@ TEST_P(SalesBillModes, ANewBillWorksWithTheSettingsAsTheyStandNow)
     EXPECT_TRUE(script.finished());
 }
 
-// A return taken over from a sale stores the discount option the sale was stored under, whatever the
-// setting says now.
-TEST_P(SalesBillModes, ATakenOverReturnKeepsTheSalesDiscountOption)
+// A return taken over from a sale stores the discount option of the settings as they stand, as every
+// bill does, whatever option the sale was stored under.
+TEST_P(SalesBillModes, ATakenOverReturnStoresTheDiscountOptionOfTheSettings)
 {
-    c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate, FRebateOption) "
-               "VALUES (202612, '外卖', 'W-1', 88, 88, 88, 100, 1)"));
-    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
-               "FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100)"));
-    SalesFormArgs args;
-    args.BillName = S("销售退货单");
-    test::DialogScript script;
-    FrmSales form(args, RealSalesSeams());
-    importSale(form);
-    script.message(S("［销售退货单］保存成功！"));
-    ASSERT_TRUE(form.save());
-    EXPECT_EQ(c().query(S("SELECT FRebateOption FROM ICSales WHERE FGroup = '退卖'")).at(0, S("FRebateOption")).toInt(), 1);
-    EXPECT_TRUE(script.finished());
+    const struct {
+        int sold;
+        const char* option;
+        int stored;
+    } cases[] = {{1, "整单折扣", 0}, {0, "单品折扣", 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.option);
+        c().exec(S("DELETE FROM ICSales"));
+        c().exec(S("DELETE FROM ICSalesDetail"));
+        c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate, FRebateOption) "
+                   "VALUES (202612, '外卖', 'W-1', 88, 88, 88, 100, ?)"),
+                 {k.sold});
+        c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, "
+                   "FIamt, FRebateRate) VALUES (1, 202612, '外卖', 'W-1', 'C01', 1, 88, 88, 88, 100)"));
+        ASSERT_TRUE(SetAisSetting(S("FRebateOption"), S(k.option)));
+        SalesFormArgs args;
+        args.BillName = S("销售退货单");
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        importSale(form);
+        script.message(S("［销售退货单］保存成功！"));
+        ASSERT_TRUE(form.save());
+        EXPECT_EQ(c().query(S("SELECT FRebateOption FROM ICSales WHERE FGroup = '退卖'")).at(0, S("FRebateOption")).toInt(),
+                  k.stored);
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 // A sale taken over as a return starts the customer display at a bare 0, as any new bill does.

@@ -727,33 +727,56 @@ TEST_P(SalesFormPosting, AClosingThatFailsInTheCheckoutPostingNamesTheLinesStep)
     EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
 }
 
-// Under the rule 不折扣 the bill stores its rebate option 0, whatever the option says.
 // The bill stores the rate its discount box shows, 100 included; -1 only when the box is empty
-// because prices are changed instead of discounted.
+// because prices are changed instead of discounted. A sale taken over as a return under changeable
+// prices shows its rate in a box that takes typing, and stores what the box reads.
 TEST_P(SalesFormPosting, TheHeaderStoresTheRateItsBoxShows)
 {
+    const QString sold = saveTwoLines();  // under discounts: rate 100
     const struct {
         const char* priceKind;
+        bool takenOver;
+        const char* typed;
         const char* shown;
         const char* stored;
-    } cases[] = {{"折扣", "100", "100"}, {"变价", "", "-1"}};
+    } cases[] = {{"折扣", false, nullptr, "100", "100"},
+                 {"变价", false, nullptr, "", "-1"},
+                 {"变价", true, nullptr, "100", "100"},
+                 {"变价", true, "95", "95", "95"}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.priceKind);
-        c().exec(S("DELETE FROM ICSales"));
+        SCOPED_TRACE(std::string(k.priceKind) + (k.takenOver ? " taken over" : "") + (k.typed ? " typed" : ""));
+        c().exec(S("DELETE FROM ICSales WHERE FNum <> ?"), {sold});
         c().exec(S("UPDATE MMAisSet SET FSnprcType = ?"), {S(k.priceKind)});
         ASSERT_TRUE(LoadAisSettings());
         SalesFormArgs args;
+        if (k.takenOver) args.BillName = S("销售退货单");
         test::DialogScript script;
         FrmSales form(args, RealSalesSeams());
-        enterTwoLines(form);
-        EXPECT_EQ(form.findChild<QLineEdit*>(S("折扣"))->text(), S(k.shown));
-        form.setWay(PayCash, true);
+        if (k.takenOver) {
+            SetReportWindowOpener([&](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=") + sold; });
+            form.command(S("引入单据"));
+            SetReportWindowOpener({});
+        } else {
+            enterTwoLines(form);
+            form.setWay(PayCash, true);
+        }
+        QLineEdit* rate = form.findChild<QLineEdit*>(S("折扣"));
+        if (k.typed) {
+            rate->setFocus();
+            rate->selectAll();
+            QTest::keyClicks(rate, S(k.typed));
+            QTest::keyClick(rate, Qt::Key_Return);
+        }
+        EXPECT_EQ(rate->text(), S(k.shown));
         script.message(S("保存成功！"));
         ASSERT_TRUE(form.save());
-        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FRebateRate FROM ICSales"))).toString(), S(k.stored));
+        EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FRebateRate FROM ICSales WHERE FNum <> ?"), {sold})).toString(),
+                  S(k.stored));
+        EXPECT_TRUE(script.finished());
     }
 }
 
+// Under the rule 不折扣 the bill stores its rebate option 0, whatever the option says.
 // The bill belongs to the warehouse chosen in its list, not to the workstation's own.
 TEST_P(SalesFormPosting, TheHeaderStoresTheWarehouseChosenInItsList)
 {

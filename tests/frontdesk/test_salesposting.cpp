@@ -794,6 +794,21 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
     EXPECT_FALSE(p.check(ok).has_value());
 }
 
+// The warehouse is asked for only while stock is kept per warehouse, the workstation only while the
+// front-desk module is on.
+TEST_P(SalesPostingTest, TheWarehouseAndWorkstationChecksFollowTheirModules)
+{
+    settings_.posRequired = true;
+    SalesBill b = counterSale();
+    b.storageNo.clear();
+    b.posNo.clear();
+    EXPECT_EQ(SalesPosting(c(), settings_).check(b)->message, S("仓库未指定！"));
+    settings_.storagesModule = false;
+    EXPECT_EQ(SalesPosting(c(), settings_).check(b)->message, S("工作端未指定！"));
+    settings_.posModule = false;
+    EXPECT_FALSE(SalesPosting(c(), settings_).check(b).has_value());
+}
+
 // A checkout of two desks and its reversal: the refund, the open lines and the desks back as they
 // were (name, sex, properties, registration time of the main desk, one group id), and no second
 // reversal of the same checkout.
