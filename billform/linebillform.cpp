@@ -484,6 +484,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
     for (auto it = fields().cbegin(); it != fields().cend(); ++it) SetTabless(it.value(), k.fixedFields.contains(it.key()));
     for (QWidget* w : {static_cast<QWidget*>(periodButtonWidget()), static_cast<QWidget*>(spinner())})
         w->setFocusPolicy(k.headerButtonsTabbed ? Qt::StrongFocus : Qt::NoFocus);
+    goods(0)->setFocusPolicy(k.goodsBoxesTabbed ? Qt::StrongFocus : Qt::ClickFocus);
+    cmd(2)->setFocusPolicy(k.goodsBoxesTabbed ? Qt::TabFocus : Qt::NoFocus);
     if (k.fixedSize.isValid()) {
         // A window of a fixed size: the grid and the boxes that stretch give way so that every
         // control fits it.

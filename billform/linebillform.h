@@ -190,6 +190,9 @@ struct LineBillKind {
     bool clearKeepsLists = false;
     // Whether the period button and the number spinner are tab stops (a click reaches them either way).
     bool headerButtonsTabbed = false;
+    // Whether the goods name beside the code and the goods picker ("..", while it is enabled) are tab
+    // stops; a click reaches the name either way and never moves the focus to the picker.
+    bool goodsBoxesTabbed = false;
     // The header boxes that take no tab stop and so are never unlocked (the serial, period, word,
     // total, maker and warehouse codes unless the kind types one of them).
     QList<int> fixedFields{0, 1, 2, 6, 12, 13, 14};

@@ -14,7 +14,8 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // What the stocktaking and price-adjustment bills share beyond every stock bill: the goods list of
 // the stock, the 审核 footer alone, the focus on a cancelled line change, no print settings button,
-// the period button and the spinner as tab stops, moves over every word, a new bill in the word shown.
+// the period button, the spinner, the goods name and picker as tab stops, moves over every word, a new
+// bill in the word shown.
 billform::LineBillKind stocktakingShared(const StockBillKind& k)
 {
     billform::LineBillKind d = StockLineBillKind(k);
@@ -27,6 +28,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.escFocus = -1;  // a cancelled line change leaves the focus on the grid
     d.settingsButton = d.cancelButton = false;
     d.headerButtonsTabbed = true;  // Tab reaches the period button and the number spinner
+    d.goodsBoxesTabbed = true;     // and the goods name and the goods picker
     d.browseKey = false;  // F11 does nothing
     d.walkKeysWithCtrlAlt = true;  // only Shift passes Enter, Down, Up and F4 to the control
     d.lineRefusalTitle.clear();

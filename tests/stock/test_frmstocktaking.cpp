@@ -815,9 +815,10 @@ TEST_P(StocktakingForms, Screenshots)
     }
 }
 
-// Tab walks the boxes a user types in, the lists and the number spinner, through the grid and out
-// again, and passes the boxes that only show (serial, period, word, total, maker and the looked-up
-// editors); a click still reaches them. While a bill is browsed Tab reaches the period button.
+// Tab walks the boxes a user types in, the lists and the number spinner, the goods name and the
+// goods picker, through the grid and out again, and passes the boxes that only show (serial,
+// period, word, total, maker and the looked-up editors); a click still reaches them. While a bill
+// is browsed Tab reaches the period button.
 TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
 {
     test::DialogScript script;
@@ -844,6 +845,8 @@ TEST_P(StocktakingForms, TabPassesTheBoxesThatOnlyShow)
         for (int i : form.typedFields) EXPECT_TRUE(reached.contains(f.field(i))) << "txtField " << i;
         for (int i : form.typedDetails) EXPECT_TRUE(reached.contains(f.detail(i))) << "txtDetail " << i;
         EXPECT_TRUE(reached.contains(f.grid()));
+        EXPECT_TRUE(reached.contains(f.goods(0)));
+        EXPECT_TRUE(reached.contains(f.cmd(2)));
         // Enter, Down and Up on the spinner lead, as on every control without codes, to the serial
         // number; the bill number stays.
         auto* spinner = f.findChild<QWidget*>(S("VScroll1"));
