@@ -138,7 +138,7 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
     d.escFocus = 500;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
-    d.settingsButton = d.cancelButton = false;
+    d.browseButton = true;  // the purchase bills' toolbar, 调阅, 取消 and 系统设置 included
     d.lineRefusalTitle.clear();
     d.switchWords = {S("入"), S("退入")};
     d.clearKeepsLists = true;

@@ -281,10 +281,12 @@ TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
         f.load();
         show(f);
         const bool purchase = f.kind().supplier;
-        // 取消 and 系统设置 stand on the purchase bills' toolbar only; elsewhere hidden and disabled.
-        for (const char* key : {"取消", "设置"}) {
-            EXPECT_EQ(f.toolbarAction(S(key))->isVisible(), purchase) << key;
-            if (!purchase) {
+        // The receiving bills have the purchase bills' toolbar: 调阅, 取消 and 系统设置 stand on these
+        // two only; elsewhere hidden (取消 and 系统设置 disabled too).
+        const bool fullToolbar = purchase || S(k.name).startsWith(S("入库"));
+        for (const char* key : {"调阅", "取消", "设置"}) {
+            EXPECT_EQ(f.toolbarAction(S(key))->isVisible(), fullToolbar) << key;
+            if (!fullToolbar && S(key) != u"调阅") {
                 EXPECT_FALSE(f.toolbarAction(S(key))->isEnabled()) << key;
             }
         }
