@@ -1517,7 +1517,7 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
 }
 
 // The grid's columns are as wide as their headings with the blanks that follow them, and under the
-// grid the totals row: "合    计" under the purchase's code column and under the name column of the
+// grid the totals row: "合    计" under the purchase's and the receiving's code column and under the name column of the
 // transfer and the requisition, the total in the amount column's cell. The transfer and
 // requisition show the serial in grey on the window's own colour.
 TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
@@ -1531,6 +1531,7 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
     };
     const Case cases[] = {
         {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}, "^<<^   <", 9},
+        {"入库单", 1, {0, 0, 19, 0, 1, 7, 9, 18}, "^<<^   <", 9},
         {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <", 14},
         {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <", 14},
     };
