@@ -349,7 +349,8 @@ void LineBillForm::PrintBill(const QString& output)
     const QStringList parts = output.split(u'\n');
     BillPrintRequest request;
     request.billType = kind_.billType;
-    request.billName = kind_.billName;
+    // The bill prints under the name the window was opened with, whichever kind it shows.
+    request.billName = args_.BillName;
     request.output = parts.value(0);
     request.pdfFile = parts.value(1);
     printShownBill(request, PagePrintStyle(), true);

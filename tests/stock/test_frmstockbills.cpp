@@ -568,6 +568,16 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
     EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("N")});
 
+    // The 退入 bill shown in the window opened as 入库单 prints under the name it was opened with.
+    f.findChild<QAction*>(S("menu_首张单"))->trigger();
+    ASSERT_EQ(f.field(2)->text(), S("退入"));
+    {
+        print::PrintCapture capture;
+        f.menuKey(S("打印"));
+        ASSERT_EQ(capture.pageJobs.size(), 1);
+        EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S("产品入库单"));
+    }
+
     // The 退入 bill opened from the report's drill-down browses as its kind, quantities unsigned.
     stock::RegisterStockBillCommands();
     script.form([&](QDialog& d) {
