@@ -509,9 +509,10 @@ void LineBillForm::chooseWord(const QString& word)
         return;
     }
     const std::optional<LineBillKind> k = kinds_.byWord ? kinds_.byWord(word) : std::nullopt;
+    // Refused, the list goes back to the word the bill shows (a word of no kind included).
     const auto back = [this] {
         const QSignalBlocker block(combo(1));
-        combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
+        combo(1)->setCurrentIndex(combo(1)->findText(field(2)->text()));
     };
     if (!k) return back();
     if (!HasRight(k->rightCode, G().OperatorRights)) {

@@ -1312,6 +1312,13 @@ TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
     EXPECT_EQ(f.field(2)->text(), S("外入"));
     EXPECT_EQ(f.lineCount(), 1);
     EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
+    // A word refused for want of its right puts the list back on the word it showed.
+    G().OperatorRights = S("RK=T");
+    script.message(S("您无“产品入库退入”权限！"));
+    choose(f.combo(1), S("退入"));
+    EXPECT_EQ(f.combo(1)->currentText(), S("外入"));
+    EXPECT_EQ(f.field(2)->text(), S("外入"));
+    EXPECT_EQ(f.lineCount(), 1);
     script.message(S("［入库单］保存成功！"));
     f.toolbarKey(S("保存"));
     EXPECT_EQ(rows("SELECT FGroup, FIamt FROM ICRuku"), QStringList{S("外入|6")});
@@ -1327,9 +1334,9 @@ TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
     EXPECT_EQ(missing.Mode, BillFormMode::Browse);
     EXPECT_TRUE(script.shownForms.isEmpty());
     EXPECT_TRUE(script.finished());
-    ASSERT_EQ(script.shownMessages.size(), 2);
-    EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::Information);
-    EXPECT_EQ(script.shownMessages[1].title, S("产品入库单 - 浏览"));
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
+    EXPECT_EQ(script.shownMessages.last().title, S("产品入库单 - 浏览"));
 }
 
 // A stored bill whose handler is no longer an employee says so as it opens, and the handler is
