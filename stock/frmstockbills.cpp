@@ -209,8 +209,8 @@ std::optional<billform::LineBillKind> RequisitionBillKind(const QString& nameOrW
     return d;
 }
 
-// The purchase form takes its two bill names exactly as given, the requisition form its two names
-// trimmed; a bill word opens no form.
+// The purchase form takes its two bill names exactly as given, the receiving and requisition forms
+// their two names trimmed; a bill word opens no form.
 billform::LineBillKinds PurchaseKinds()
 {
     const auto byName = [](const QString& name) {
@@ -220,7 +220,14 @@ billform::LineBillKinds PurchaseKinds()
     // purchase window shows its word and its figures signed as a purchase.
     return {byName, nullptr, std::nullopt, true};
 }
-billform::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
+billform::LineBillKinds ReceivingKinds()
+{
+    // The receiving form opens under its two bill names only; its words switch it between them.
+    const auto byName = [](const QString& name) {
+        return name == u"入库单" || name == S("入库退入单") ? ReceivingBillKind(name) : std::nullopt;
+    };
+    return {byName, ReceivingBillKind};
+}
 billform::LineBillKinds TransferKinds()
 {
     // The transfer form asks its right first and then takes its one bill name exactly as given.

@@ -1512,6 +1512,10 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         {" 进货单", "ALL=T", "制定单据名称错误！"},
         {"进", "ALL=T", "制定单据名称错误！"},
         {"进货退货单", "TH=T", ""},
+        {"入", "ALL=T", "制定单据名称错误！"},
+        {"退入", "ALL=T", "制定单据名称错误！"},
+        {" 入库单 ", "RK=T", ""},
+        {"入库退入单", "RK=T", "您无“产品入库退入”权限！"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1522,6 +1526,7 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         const QString name = S(k.name);
         LineBillForm f(args, name.contains(u'调')   ? stock::TransferKinds()
                              : name.contains(u'进') ? stock::PurchaseKinds()
+                             : name.contains(u'入') ? stock::ReceivingKinds()
                                                     : stock::RequisitionKinds());
         f.load();
         EXPECT_EQ(args.Mode == S("ERROR"), *k.refusal != 0);
