@@ -143,6 +143,9 @@ struct LineBillKind {
     // That told, the form closes itself unshown and its load writes no "ERROR" (the opener asks
     // `closedAtLoad`); else the load fails with "ERROR".
     bool missingBillClosesForm = false;
+    // The opening at loading takes the number asked for by value: the record keeps it as given and
+    // a bill not there is named so ("0012"); else both take its numeric text ("12").
+    bool askedNumberKept = false;
     // A failed read of a stored bill's header or lines tells the database's own text after its
     // message (the navigation's failure never does).
     bool queryErrorsDescribed = false;

@@ -144,7 +144,9 @@ bool LineBillForm::loadForm(QString& error)
     } else if (args_.Mode == BillFormMode::Browse) {
         // A number asks for its bill ("0012" asks for 12); without one the first bill of the period
         // and word shows, or an empty form.
-        switch (openForBrowse(args_.Period, args_.Group, args_.Num, !args_.Num.isEmpty(), args_.SerialNum, false)) {
+        QString asked = args_.Num;
+        QString& number = kind_.askedNumberKept ? asked : args_.Num;
+        switch (openForBrowse(args_.Period, args_.Group, number, !number.isEmpty(), args_.SerialNum, false)) {
         case BrowseOpened::NoBills:
             ClearBill();
             break;

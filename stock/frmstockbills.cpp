@@ -137,6 +137,7 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.amountRange = S("入库金额超出范围。");
     d.missingBillInCaption = true;
     d.missingBillClosesForm = true;
+    d.askedNumberKept = true;
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
     d.escFocus = 500;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed

@@ -1325,13 +1325,14 @@ TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
     EXPECT_EQ(rows("SELECT FGroup, FQty FROM ICRukuDetail"), QStringList{S("外入|2")});
     EXPECT_EQ(f.field(2)->text(), S("外入"));  // the next bill keeps the word
 
-    // A bill asked for that is not there: told, and the form closes itself unshown; its load writes
-    // no "ERROR".
-    BillFormArgs missing = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S("12"), S("*"));
+    // A bill asked for that is not there: told by the number as asked, and the form closes itself
+    // unshown; its load writes no "ERROR".
+    BillFormArgs missing = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S(" 012"), S("*"));
     LineBillForm m(missing, stock::ReceivingKinds());
-    script.message(S("'入-12'号入库单不存在！"));
+    script.message(S("'入-012'号入库单不存在！"));
     EXPECT_FALSE(OpenLineBillForm(m, missing));
     EXPECT_EQ(missing.Mode, BillFormMode::Browse);
+    EXPECT_EQ(missing.Num, S("012"));
     EXPECT_TRUE(script.shownForms.isEmpty());
     EXPECT_TRUE(script.finished());
     ASSERT_EQ(script.shownMessages.size(), 3);
