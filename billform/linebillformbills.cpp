@@ -168,12 +168,13 @@ bool LineBillForm::showStoredBill(const BillMove& move)
     // A bill without lines counts as missing, yet its header shows over an empty grid: its serial is
     // where the next step starts from, and no other bill's lines stand under it.
     const bool noLines = lines.isEmpty();
-    // A bill of the other kind of this form shows as that kind.
+    // A bill of the other kind of this form shows as that kind. Switched through the word list, the
+    // kind leaves the caption as the window's going to browsing set it.
     const QString group = head.text(S("FGroup"));
     if (group != kind_.word && kinds_.byWord) {
         if (const auto k = kinds_.byWord(group)) {
             applyKind(*k);
-            setModeCaption(BillFormMode::Browse);
+            if (kind_.switchWords.isEmpty()) setModeCaption(BillFormMode::Browse);
         }
     }
     // The word list shows the bill's word, or no entry when it lacks it.

@@ -577,6 +577,14 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
         ASSERT_EQ(capture.pageJobs.size(), 1);
         EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S("产品入库单"));
     }
+    // A bill of the other word switches the kind as the word list shows it; the caption, set as the
+    // window went to browsing, keeps the heading it had until the next bill is opened.
+    f.choosePeriod(0);
+    ASSERT_EQ(f.field(2)->text(), S("入"));
+    EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
+    EXPECT_EQ(f.windowTitle(), S("入库退入单 - 浏览"));
+    f.findChild<QAction*>(S("menu_首张单"))->trigger();
+    EXPECT_EQ(f.windowTitle(), S("产品入库单 - 浏览"));
 
     // The 退入 bill opened from the report's drill-down browses as its kind, quantities unsigned.
     stock::RegisterStockBillCommands();
