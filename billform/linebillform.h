@@ -96,6 +96,8 @@ struct LineBillKind {
     QString goodsPrice = QStringLiteral("FInprc");
     bool nullCostFails = false;  // a goods without that price is not taken by the lookup
     QString goodsListKind = QStringLiteral("MMGoods");
+    // The goods picker is given the code and the warehouse code trimmed; else as their boxes hold them.
+    bool pickerTrims = true;
     QString qtyLabel = QStringLiteral("数量");
     QString qtyRangeText = QStringLiteral("进货数量超出范围。");  // a typed quantity beyond every amount
     QString priceRangeText = QStringLiteral("进货单价超出范围。");  // the same of the price box

@@ -470,7 +470,8 @@ void LineBillForm::pickGoods()
     detail(0)->setText(withoutBreaks(detail(0)->text()));
     // The picker answers the code of its current row however it closes (none: nothing is looked up
     // and the line's goods boxes are emptied), or the code typed when it could not open.
-    FindGoods(PickGoods(kind_.goodsListKind, detail(0)->text().trimmed(), field(13)->text().trimmed()));
+    const auto given = [this](const QLineEdit* box) { return kind_.pickerTrims ? box->text().trimmed() : box->text(); };
+    FindGoods(PickGoods(kind_.goodsListKind, given(detail(0)), given(field(13))));
     FocusByCode(kind_.revaluation ? 104 : kind_.priceTyped ? 101 : 102);
 }
 

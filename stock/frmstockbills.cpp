@@ -127,6 +127,7 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.focusCodes = {{503, 100, 0}, {600, 100, 503}};
     CostPriced(d);
     d.priceHeader = S("综合成本价");
+    d.pickerTrims = false;
     d.headBlanks = {0, 0, 19, 0, 1, 7, 9, 18};
     d.headMarks = S("^<<^   <");
     d.costRounded = true;

@@ -544,6 +544,22 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     script.message(S("［入库单］保存成功！"));
     f.toolbarKey(S("保存"));
 
+    // The goods picker (F3) is given the code and the warehouse as their boxes hold them, and the
+    // quantity takes the focus.
+    QString asked;
+    CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
+        asked = kind + u'|' + code + u'|' + store;
+        return PickedGoods{S("G2"), S("护发素")};
+    };
+    choose(f.combo(3), S("002"));
+    f.detail(0)->setFocus();
+    QTest::keyClicks(f.detail(0), S(" G2"));
+    QTest::keyClick(f.detail(0), Qt::Key_F3);
+    CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, S("Stock| G2|002"));
+    EXPECT_EQ(f.detail(1)->text(), S("3"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(2));
+
     // A word chosen gives up the new bill and its lines without a question and starts one of its
     // kind; the save still names the kind the form was opened as.
     addLine(f, "G2", "", "1");
