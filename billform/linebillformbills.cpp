@@ -168,10 +168,11 @@ bool LineBillForm::showStoredBill(const BillMove& move)
     // A bill without lines counts as missing, yet its header shows over an empty grid: its serial is
     // where the next step starts from, and no other bill's lines stand under it.
     const bool noLines = lines.isEmpty();
-    // A bill of the other kind of this form shows as that kind. Switched through the word list, the
-    // kind leaves the caption as the window's going to browsing set it.
+    // A bill of the other kind of this form shows as that kind. Switched through the word list (only
+    // by a word the list holds), the kind leaves the caption as the window's going to browsing set it.
     const QString group = head.text(S("FGroup"));
-    if (group != kind_.word && kinds_.byWord) {
+    const bool listed = kind_.switchWords.isEmpty() || combo(1)->findText(group) >= 0;
+    if (group != kind_.word && kinds_.byWord && listed) {
         if (const auto k = kinds_.byWord(group)) {
             applyKind(*k);
             if (kind_.switchWords.isEmpty()) setModeCaption(BillFormMode::Browse);

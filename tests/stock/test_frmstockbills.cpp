@@ -1364,6 +1364,30 @@ TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
     EXPECT_EQ(script.shownMessages.last().title, S("产品入库单 - 浏览"));
 }
 
+// A stored bill switches the receiving form to its kind through the word list: a word the list
+// lacks (its bill-group row gone) switches nothing, and the bill shows under the kind on show.
+TEST_P(StockBillForms, ReceivingBillOfAWordTheListLacksKeepsTheKind)
+{
+    Connection& c = AisConnection();
+    c.exec(S("DELETE FROM MMBillGroup WHERE FBillType = '入库单' AND FGroup = '退入'"));
+    c.exec(S("INSERT INTO ICRuku (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FDeptNo, FIamt, FNote, FEmployee, FFlag) "
+             "VALUES (1, 202612, '退入', '1', '2026-12-01', '002', '', -6, '', '', '')"));
+    c.exec(S("INSERT INTO ICRukuDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag) "
+             "VALUES (1, 202612, '退入', '1', 'G2', 3, -2, -6, '', '')"));
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, {}, {}, {});
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
+    ASSERT_EQ(f.lineCount(), 0);
+    f.choosePeriod(0);
+    EXPECT_EQ(f.field(2)->text(), S("退入"));
+    EXPECT_EQ(f.combo(1)->currentIndex(), -1);
+    EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
+    EXPECT_EQ(args.Group, S("入"));
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3"), S("-2"), S("-6.00")}));
+    EXPECT_TRUE(script.finished());
+}
+
 // A stored bill whose handler is no longer an employee says so as it opens, and the handler is
 // dropped; a goods without an average cost is refused by the lookup, the focus kept in its code.
 TEST_P(StockBillForms, ReceivingHandlerGoneAndGoodsWithoutCost)
