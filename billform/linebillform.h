@@ -96,6 +96,8 @@ struct LineBillKind {
     QString goodsPrice = QStringLiteral("FInprc");
     bool nullCostFails = false;  // a goods without that price is not taken by the lookup
     QString goodsListKind = QStringLiteral("MMGoods");
+    // The goods picker is given the code and the warehouse code trimmed; else as their boxes hold them.
+    bool pickerTrims = true;
     QString qtyLabel = QStringLiteral("数量");
     QString qtyRangeText = QStringLiteral("进货数量超出范围。");  // a typed quantity beyond every amount
     QString priceRangeText = QStringLiteral("进货单价超出范围。");  // the same of the price box
@@ -143,6 +145,9 @@ struct LineBillKind {
     // That told, the form closes itself unshown and its load writes no "ERROR" (the opener asks
     // `closedAtLoad`); else the load fails with "ERROR".
     bool missingBillClosesForm = false;
+    // The opening at loading takes the number asked for by value: the record keeps it as given and
+    // a bill not there is named so ("0012"); else both take its numeric text ("12").
+    bool askedNumberKept = false;
     // A failed read of a stored bill's header or lines tells the database's own text after its
     // message (the navigation's failure never does).
     bool queryErrorsDescribed = false;

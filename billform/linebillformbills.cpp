@@ -168,12 +168,14 @@ bool LineBillForm::showStoredBill(const BillMove& move)
     // A bill without lines counts as missing, yet its header shows over an empty grid: its serial is
     // where the next step starts from, and no other bill's lines stand under it.
     const bool noLines = lines.isEmpty();
-    // A bill of the other kind of this form shows as that kind.
+    // A bill of the other kind of this form shows as that kind. Switched through the word list (only
+    // by a word the list holds), the kind leaves the caption as the window's going to browsing set it.
     const QString group = head.text(S("FGroup"));
-    if (group != kind_.word && kinds_.byWord) {
+    const bool listed = kind_.switchWords.isEmpty() || combo(1)->findText(group) >= 0;
+    if (group != kind_.word && kinds_.byWord && listed) {
         if (const auto k = kinds_.byWord(group)) {
             applyKind(*k);
-            setModeCaption(BillFormMode::Browse);
+            if (kind_.switchWords.isEmpty()) setModeCaption(BillFormMode::Browse);
         }
     }
     // The word list shows the bill's word, or no entry when it lacks it.
@@ -349,7 +351,8 @@ void LineBillForm::PrintBill(const QString& output)
     const QStringList parts = output.split(u'\n');
     BillPrintRequest request;
     request.billType = kind_.billType;
-    request.billName = kind_.billName;
+    // The bill prints under the name the window was opened with, whichever kind it shows.
+    request.billName = args_.BillName;
     request.output = parts.value(0);
     request.pdfFile = parts.value(1);
     printShownBill(request, PagePrintStyle(), true);

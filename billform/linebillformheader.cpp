@@ -144,7 +144,9 @@ bool LineBillForm::loadForm(QString& error)
     } else if (args_.Mode == BillFormMode::Browse) {
         // A number asks for its bill ("0012" asks for 12); without one the first bill of the period
         // and word shows, or an empty form.
-        switch (openForBrowse(args_.Period, args_.Group, args_.Num, !args_.Num.isEmpty(), args_.SerialNum, false)) {
+        QString asked = args_.Num;
+        QString& number = kind_.askedNumberKept ? asked : args_.Num;
+        switch (openForBrowse(args_.Period, args_.Group, number, !number.isEmpty(), args_.SerialNum, false)) {
         case BrowseOpened::NoBills:
             ClearBill();
             break;
@@ -468,7 +470,8 @@ void LineBillForm::pickGoods()
     detail(0)->setText(withoutBreaks(detail(0)->text()));
     // The picker answers the code of its current row however it closes (none: nothing is looked up
     // and the line's goods boxes are emptied), or the code typed when it could not open.
-    FindGoods(PickGoods(kind_.goodsListKind, detail(0)->text().trimmed(), field(13)->text().trimmed()));
+    const auto given = [this](const QLineEdit* box) { return kind_.pickerTrims ? box->text().trimmed() : box->text(); };
+    FindGoods(PickGoods(kind_.goodsListKind, given(detail(0)), given(field(13))));
     FocusByCode(kind_.revaluation ? 104 : kind_.priceTyped ? 101 : 102);
 }
 
@@ -509,9 +512,10 @@ void LineBillForm::chooseWord(const QString& word)
         return;
     }
     const std::optional<LineBillKind> k = kinds_.byWord ? kinds_.byWord(word) : std::nullopt;
+    // Refused, the list goes back to the word the bill shows (a word of no kind included).
     const auto back = [this] {
         const QSignalBlocker block(combo(1));
-        combo(1)->setCurrentIndex(combo(1)->findText(kind_.word));
+        combo(1)->setCurrentIndex(combo(1)->findText(field(2)->text()));
     };
     if (!k) return back();
     if (!HasRight(k->rightCode, G().OperatorRights)) {

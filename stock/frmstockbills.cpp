@@ -127,6 +127,9 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.focusCodes = {{503, 100, 0}, {600, 100, 503}};
     CostPriced(d);
     d.priceHeader = S("综合成本价");
+    d.pickerTrims = false;
+    d.headBlanks = {0, 0, 19, 0, 1, 7, 9, 18};
+    d.headMarks = S("^<<^   <");
     d.costRounded = true;
     d.nullCostFails = true;
     d.plainPrice = true;
@@ -135,10 +138,11 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.amountRange = S("入库金额超出范围。");
     d.missingBillInCaption = true;
     d.missingBillClosesForm = true;
+    d.askedNumberKept = true;
     d.closedText = S("本帐套为往年数据，不能进行进入库操作。");
     d.escFocus = 500;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
-    d.settingsButton = d.cancelButton = false;
+    d.browseButton = true;  // the purchase bills' toolbar, 调阅, 取消 and 系统设置 included
     d.lineRefusalTitle.clear();
     d.switchWords = {S("入"), S("退入")};
     d.clearKeepsLists = true;
@@ -207,8 +211,8 @@ std::optional<billform::LineBillKind> RequisitionBillKind(const QString& nameOrW
     return d;
 }
 
-// The purchase form takes its two bill names exactly as given, the requisition form its two names
-// trimmed; a bill word opens no form.
+// The purchase form takes its two bill names exactly as given, the receiving and requisition forms
+// their two names trimmed; a bill word opens no form.
 billform::LineBillKinds PurchaseKinds()
 {
     const auto byName = [](const QString& name) {
@@ -218,7 +222,14 @@ billform::LineBillKinds PurchaseKinds()
     // purchase window shows its word and its figures signed as a purchase.
     return {byName, nullptr, std::nullopt, true};
 }
-billform::LineBillKinds ReceivingKinds() { return {ReceivingBillKind, ReceivingBillKind}; }
+billform::LineBillKinds ReceivingKinds()
+{
+    // The receiving form opens under its two bill names only; its words switch it between them.
+    const auto byName = [](const QString& name) {
+        return name == u"入库单" || name == S("入库退入单") ? ReceivingBillKind(name) : std::nullopt;
+    };
+    return {byName, ReceivingBillKind};
+}
 billform::LineBillKinds TransferKinds()
 {
     // The transfer form asks its right first and then takes its one bill name exactly as given.

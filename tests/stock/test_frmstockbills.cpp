@@ -281,10 +281,12 @@ TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
         f.load();
         show(f);
         const bool purchase = f.kind().supplier;
-        // 取消 and 系统设置 stand on the purchase bills' toolbar only; elsewhere hidden and disabled.
-        for (const char* key : {"取消", "设置"}) {
-            EXPECT_EQ(f.toolbarAction(S(key))->isVisible(), purchase) << key;
-            if (!purchase) {
+        // The receiving bills have the purchase bills' toolbar: 调阅, 取消 and 系统设置 stand on these
+        // two only; elsewhere hidden (取消 and 系统设置 disabled too).
+        const bool fullToolbar = purchase || S(k.name).startsWith(S("入库"));
+        for (const char* key : {"调阅", "取消", "设置"}) {
+            EXPECT_EQ(f.toolbarAction(S(key))->isVisible(), fullToolbar) << key;
+            if (!fullToolbar && S(key) != u"调阅") {
                 EXPECT_FALSE(f.toolbarAction(S(key))->isEnabled()) << key;
             }
         }
@@ -542,6 +544,22 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     script.message(S("［入库单］保存成功！"));
     f.toolbarKey(S("保存"));
 
+    // The goods picker (F3) is given the code and the warehouse as their boxes hold them, and the
+    // quantity takes the focus.
+    QString asked;
+    CardServices().listGoodsPicker = [&](const QString& kind, const QString& code, const QString& store) {
+        asked = kind + u'|' + code + u'|' + store;
+        return PickedGoods{S("G2"), S("护发素")};
+    };
+    choose(f.combo(3), S("002"));
+    f.detail(0)->setFocus();
+    QTest::keyClicks(f.detail(0), S(" G2"));
+    QTest::keyClick(f.detail(0), Qt::Key_F3);
+    CardServices().listGoodsPicker = {};
+    EXPECT_EQ(asked, S("Stock| G2|002"));
+    EXPECT_EQ(f.detail(1)->text(), S("3"));
+    EXPECT_EQ(QApplication::focusWidget(), f.detail(2));
+
     // A word chosen gives up the new bill and its lines without a question and starts one of its
     // kind; the save still names the kind the form was opened as.
     addLine(f, "G2", "", "1");
@@ -565,6 +583,24 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     EXPECT_EQ(rows("SELECT FStorageNo, FQty, FIamt FROM ICStorage"), QStringList{S("002|1|3")});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM CAPayment"), QStringList{S("0")});
     EXPECT_EQ(rows("SELECT FFlag FROM MMDept"), QStringList{S("N")});
+
+    // The 退入 bill shown in the window opened as 入库单 prints under the name it was opened with.
+    f.findChild<QAction*>(S("menu_首张单"))->trigger();
+    ASSERT_EQ(f.field(2)->text(), S("退入"));
+    {
+        print::PrintCapture capture;
+        f.menuKey(S("打印"));
+        ASSERT_EQ(capture.pageJobs.size(), 1);
+        EXPECT_EQ(capture.pageJobs[0].pageLines(0).value(0), S("产品入库单"));
+    }
+    // A bill of the other word switches the kind as the word list shows it; the caption, set as the
+    // window went to browsing, keeps the heading it had until the next bill is opened.
+    f.choosePeriod(0);
+    ASSERT_EQ(f.field(2)->text(), S("入"));
+    EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
+    EXPECT_EQ(f.windowTitle(), S("入库退入单 - 浏览"));
+    f.findChild<QAction*>(S("menu_首张单"))->trigger();
+    EXPECT_EQ(f.windowTitle(), S("产品入库单 - 浏览"));
 
     // The 退入 bill opened from the report's drill-down browses as its kind, quantities unsigned.
     stock::RegisterStockBillCommands();
@@ -1300,24 +1336,56 @@ TEST_P(StockBillForms, ReceivingWordListOffersTheKindsWords)
     EXPECT_EQ(f.field(2)->text(), S("外入"));
     EXPECT_EQ(f.lineCount(), 1);
     EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
+    // A word refused for want of its right puts the list back on the word it showed.
+    G().OperatorRights = S("RK=T");
+    script.message(S("您无“产品入库退入”权限！"));
+    choose(f.combo(1), S("退入"));
+    EXPECT_EQ(f.combo(1)->currentText(), S("外入"));
+    EXPECT_EQ(f.field(2)->text(), S("外入"));
+    EXPECT_EQ(f.lineCount(), 1);
     script.message(S("［入库单］保存成功！"));
     f.toolbarKey(S("保存"));
     EXPECT_EQ(rows("SELECT FGroup, FIamt FROM ICRuku"), QStringList{S("外入|6")});
     EXPECT_EQ(rows("SELECT FGroup, FQty FROM ICRukuDetail"), QStringList{S("外入|2")});
     EXPECT_EQ(f.field(2)->text(), S("外入"));  // the next bill keeps the word
 
-    // A bill asked for that is not there: told, and the form closes itself unshown; its load writes
-    // no "ERROR".
-    BillFormArgs missing = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S("12"), S("*"));
+    // A bill asked for that is not there: told by the number as asked, and the form closes itself
+    // unshown; its load writes no "ERROR".
+    BillFormArgs missing = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, S("入"), S(" 012"), S("*"));
     LineBillForm m(missing, stock::ReceivingKinds());
-    script.message(S("'入-12'号入库单不存在！"));
+    script.message(S("'入-012'号入库单不存在！"));
     EXPECT_FALSE(OpenLineBillForm(m, missing));
     EXPECT_EQ(missing.Mode, BillFormMode::Browse);
+    EXPECT_EQ(missing.Num, S("012"));
     EXPECT_TRUE(script.shownForms.isEmpty());
     EXPECT_TRUE(script.finished());
-    ASSERT_EQ(script.shownMessages.size(), 2);
-    EXPECT_EQ(script.shownMessages[1].icon, ui::Icon::Information);
-    EXPECT_EQ(script.shownMessages[1].title, S("产品入库单 - 浏览"));
+    ASSERT_EQ(script.shownMessages.size(), 3);
+    EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
+    EXPECT_EQ(script.shownMessages.last().title, S("产品入库单 - 浏览"));
+}
+
+// A stored bill switches the receiving form to its kind through the word list: a word the list
+// lacks (its bill-group row gone) switches nothing, and the bill shows under the kind on show.
+TEST_P(StockBillForms, ReceivingBillOfAWordTheListLacksKeepsTheKind)
+{
+    Connection& c = AisConnection();
+    c.exec(S("DELETE FROM MMBillGroup WHERE FBillType = '入库单' AND FGroup = '退入'"));
+    c.exec(S("INSERT INTO ICRuku (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FDeptNo, FIamt, FNote, FEmployee, FFlag) "
+             "VALUES (1, 202612, '退入', '1', '2026-12-01', '002', '', -6, '', '', '')"));
+    c.exec(S("INSERT INTO ICRukuDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FIamt, FNote, FFlag) "
+             "VALUES (1, 202612, '退入', '1', 'G2', 3, -2, -6, '', '')"));
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::Browse, {}, {}, {});
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
+    ASSERT_EQ(f.lineCount(), 0);
+    f.choosePeriod(0);
+    EXPECT_EQ(f.field(2)->text(), S("退入"));
+    EXPECT_EQ(f.combo(1)->currentIndex(), -1);
+    EXPECT_EQ(f.titleLabel()->text(), S("产品入库单"));
+    EXPECT_EQ(args.Group, S("入"));
+    EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3"), S("-2"), S("-6.00")}));
+    EXPECT_TRUE(script.finished());
 }
 
 // A stored bill whose handler is no longer an employee says so as it opens, and the handler is
@@ -1493,6 +1561,10 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         {" 进货单", "ALL=T", "制定单据名称错误！"},
         {"进", "ALL=T", "制定单据名称错误！"},
         {"进货退货单", "TH=T", ""},
+        {"入", "ALL=T", "制定单据名称错误！"},
+        {"退入", "ALL=T", "制定单据名称错误！"},
+        {" 入库单 ", "RK=T", ""},
+        {"入库退入单", "RK=T", "您无“产品入库退入”权限！"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -1503,6 +1575,7 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
         const QString name = S(k.name);
         LineBillForm f(args, name.contains(u'调')   ? stock::TransferKinds()
                              : name.contains(u'进') ? stock::PurchaseKinds()
+                             : name.contains(u'入') ? stock::ReceivingKinds()
                                                     : stock::RequisitionKinds());
         f.load();
         EXPECT_EQ(args.Mode == S("ERROR"), *k.refusal != 0);
@@ -1515,7 +1588,7 @@ TEST_P(StockBillForms, EachFormReadsItsBillNameAndRightInItsOwnOrder)
 }
 
 // The grid's columns are as wide as their headings with the blanks that follow them, and under the
-// grid the totals row: "合    计" under the purchase's code column and under the name column of the
+// grid the totals row: "合    计" under the purchase's and the receiving's code column and under the name column of the
 // transfer and the requisition, the total in the amount column's cell. The transfer and
 // requisition show the serial in grey on the window's own colour.
 TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
@@ -1529,6 +1602,7 @@ TEST_P(StockBillForms, EachFormsTotalsRowAndColumnWidths)
     };
     const Case cases[] = {
         {"进货单", 1, {0, 0, 19, 0, 7, 7, 9, 18}, "^<<^   <", 9},
+        {"入库单", 1, {0, 0, 19, 0, 1, 7, 9, 18}, "^<<^   <", 9},
         {"调拨单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <", 14},
         {"领料单", 2, {0, 4, 23, 0, 3, 7, 9, 18}, "^<<^   <", 14},
     };
