@@ -310,15 +310,31 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         QString sql = e->sql, alias;
         TranslatedPair operand = *both;
         const auto agg = aggregates().constFind(symbol);
+        // A money field is selected in the money decimals (its count aside): the value shown is the
+        // one grouped, sorted and totalled.
+        std::optional<TranslatedPair> shown;
+        if (!expression && field->fieldType == FieldType::Currency && moneyFormat && symbol != u"计数") {
+            const QString value = agg != aggregates().constEnd() ? *agg + u'(' + exprText + u')' : exprText;
+            shown = translator.translateForBoth(S("ROUND(") + value + S(", ") + QString::number(moneyDecimals(k, field->column, col.field)) + u')', error);
+            if (!shown) {
+                error = ExpressionErrorMessage(error);
+                return std::nullopt;
+            }
+        }
         if (agg != aggregates().constEnd()) {
-            sql = *agg + u'(' + e->sql + u')';
+            sql = shown ? shown->on(c.engine()).sql : *agg + u'(' + e->sql + u')';
             alias = aliasWords().value(symbol) + QString::number(i);
             operand = {{*agg + u'(' + both->sqlite.sql + u')', ExprType::Number}, {*agg + u'(' + both->postgres.sql + u')', ExprType::Number}};
         } else {
             alias = expression ? S("Exp") + QString::number(i) : field->column;
+            if (shown) {
+                sql = shown->on(c.engine()).sql;
+                // A criterion on a grouped amount compares it as grouped.
+                if (symbol == u"GROUP") operand = *shown;
+            }
             // A constant needs no grouping (and PostgreSQL refuses to group by one).
             QString constant;
-            if (symbol == u"GROUP" && !ExprTranslator(c.engine(), {}).translate(exprText, constant)) groupBy << e->sql;
+            if (symbol == u"GROUP" && !ExprTranslator(c.engine(), {}).translate(exprText, constant)) groupBy << sql;
         }
         // Group criterion on the (aggregated) value of a field; an expression column takes none.
         if (!expression && !symbol.isEmpty() && !col.groupRule.trimmed().isEmpty()) {

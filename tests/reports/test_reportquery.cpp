@@ -264,6 +264,37 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
     EXPECT_FALSE(q->statement.contains(S("ORDER BY"))) << q->statement.toStdString();
 }
 
+// A money column shows its value in the money decimals, and that shown value is the one grouped,
+// sorted and totalled: amounts stored with more decimals group as they show, and the totals row
+// adds up the amounts as the rows show them.
+TEST_P(ReportQueryTest, MoneyColumnsGroupAndTotalTheValuesShown)
+{
+    int serial = 1;
+    for (const char* amount : {"10.004", "10.004", "60.251", "60.254"})
+        c_.exec(S("UPDATE ICSales SET FIamt = ? WHERE FSerialNum = ?"), {Decimal::parse(S(amount))->toVariant(), serial++});
+    const auto rows = [&](const ReportDefinition& d, QString* totals = nullptr) {
+        QString error;
+        const auto q = build(d, error);
+        if (!q) return S("error: ") + error;
+        const Recordset rs = RunReport(c_, *q);
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < q->columns.size(); ++col) cells << FormatReportValue(rs.at(r, col), q->columns[col].type, q->columns[col].decimals);
+            out << cells.join(u'/');
+        }
+        if (totals) *totals = ReportTotals(*q, rs)[0].value_or(Decimal()).toString(2);
+        return out.join(u' ');
+    };
+    ReportDefinition d = bills({});
+    d.columns = {{S("实收"), S("实收金额"), S("GROUP"), S("升序"), S("Yes")}, {S("张数"), S("单号"), S("计数"), {}, S("Yes")}};
+    EXPECT_EQ(rows(d), S("10.00/2 60.25/2"));
+    d.columns = {{S("实收"), S("实收金额"), {}, S("升序"), S("Yes"), S("合计")}};
+    QString totals;
+    EXPECT_EQ(rows(d, &totals), S("10.00 10.00 60.25 60.25"));
+    EXPECT_EQ(totals, S("140.50"));
+}
+
 // A stock report shows the running stock; with a condition on the period it reads that closed
 // period's snapshot instead, goods and warehouses alike.
 TEST_P(ReportQueryTest, AStockReportReadsAClosedPeriodBySnapshot)
