@@ -194,9 +194,11 @@ TEST_P(ReportQueryTest, AnExpressionNamesAFieldByItsNameOrItsColumn)
     EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
 }
 
-// A group criterion in its three forms: a rule that begins with a comparison or Like is applied to
-// the column's value, a bare value is compared for equality, and any other rule is a condition of
-// its own over the group's aggregates. A money column sorts ascending for any word but 降序.
+// A group criterion in its three forms: a rule whose first character is a comparison sign, a comma
+// or a letter of "Like,like" follows the column's value (a comparison, Like, is [not] null, in a
+// list; anything else there is refused), a bare value is compared for equality, and any other rule
+// is a condition of its own over the group's aggregates. A money column sorts ascending for any
+// word but 降序.
 TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
 {
     ReportDefinition d = bills({});
@@ -215,22 +217,28 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
         {"COUNT([单号]) > 2", "小林"},
         {"SUM([实收金额]) < 61", "老王"},
         {"MIN([手牌号]) Like 'a%'", "小林 老王"},
-        // a whole condition that begins with a function whose name starts like Like
-        {"LEN(MIN([手牌号])) = 3", "小林 老王"},
-        {"LEFT(MIN([手牌号]), 2) = 'A0'", "老王"},
+        {"is not null", "小林 老王"},
+        {"is null", ""},
+        {"in (60.25, 1)", "老王"},
+        {"SUM([实收金额]) IN (1)", "error"},
+        // the first character alone decides: these follow the value, where they cannot stand
+        {"LEN(MIN([手牌号])) = 3", "error"},
+        {"e5", "error"},
+        {",5", "error"},
+        // and these begin with no such character: they are values to equal, which they are not
+        {"In (60.25)", "error"},
+        {"Is Null", "error"},
     };
     for (const auto& k : cases) {
         d.columns[1].groupRule = S(k.rule);
         d.columns[0].sort = S("升序");
         QStringList names = firstColumn(d);
         names.sort();
-        EXPECT_EQ(names.join(u' '), S(k.rows)) << k.rule;
+        // A rule that cannot be read is refused, never pasted into the statement.
+        if (names.value(0).startsWith(S("error: 字段输出表达式错误："))) names = QStringList{S("error")};
+        EXPECT_EQ(names.join(u' '), S(k.rows)) << k.rule << " " << names.join(u' ').toStdString();
     }
-    // A rule that is neither a comparison nor a condition is refused, not pasted into the statement.
-    d.columns[1].groupRule = S("e5");
     QString error;
-    EXPECT_FALSE(build(d, error));
-    EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
     // An expression column takes no group criterion: its rule is passed over.
     d.columns[1].field = S("Exp:[实收金额]");
     d.columns[1].groupRule = S(">61");
