@@ -303,6 +303,44 @@ TEST_P(ReportQueryTest, MoneyColumnsGroupAndTotalTheValuesShown)
     EXPECT_EQ(totals, S("140.50"));
 }
 
+// A column's width: hidden for an empty Logic or "No" (a blank is a word of its own), else the
+// stored width, else (dictionary length + 1) half-width characters of the grid's 12 points.
+TEST_P(ReportQueryTest, ColumnWidthsFromTheDefinitionOrTheDictionary)
+{
+    c_.exec(S("UPDATE MMFieldInfo SET Field_showLen = ? WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {1, S("单号")});
+    c_.exec(S("UPDATE MMFieldInfo SET Field_showLen = ? WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {0, S("制单人")});
+    ReportDefinition d = bills({});
+    d.columns = {{S("a"), S("单号"), {}, {}, S("Yes")},          {S("b"), S("制单人"), {}, {}, S("Yes")},
+                 {S("c"), S("结帐时间"), {}, {}, S("Yes")},       {S("d"), S("结帐时间"), {}, {}, S("Yes"), {}, 900},
+                 {S("e"), S("结帐时间"), {}, {}, S("no"), {}, 900}, {S("f"), S("结帐时间"), {}, {}, S("Yes")}};
+    WriteReportDefinition(c_, kId, d);
+    // A row stored by other means than the designer may hold a blank.
+    c_.exec(S("UPDATE OUTINI SET Logic = ' ' WHERE ID = ? AND Node = ? AND FSerialNum = 6"), {kId, S("输出")});
+    QString error;
+    const auto q = BuildReportQuery(c_, ReportContextFromSettings(kId), error);
+    ASSERT_TRUE(q) << error.toStdString();
+    QList<int> widths;
+    for (const ReportColumn& col : q->columns) widths << col.width;
+    EXPECT_EQ(widths, (QList<int>{240, 120, 17 * 120, 900, 0, 17 * 120}));
+}
+
+// The money format has as many decimals as the settings give, past the four an amount keeps too.
+TEST_P(ReportQueryTest, MoneyShowsTheDecimalsOfTheSettings)
+{
+    ReportDefinition d = bills({});
+    d.columns = {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}, {S("实收"), S("实收金额"), {}, {}, S("Yes")}};
+    QStringList shown;
+    for (int places : {0, 4, 6}) {
+        ASSERT_TRUE(SetAisSetting(S("FDecimalJE"), places));
+        QString error;
+        const auto q = build(d, error);
+        ASSERT_TRUE(q) << error.toStdString();
+        const Recordset rs = RunReport(c_, *q);
+        shown << FormatReportValue(rs.at(1, 1), q->columns[1].type, q->columns[1].decimals);
+    }
+    EXPECT_EQ(shown, (QStringList{S("60"), S("60.2500"), S("60.250000")}));
+}
+
 // A stock report shows the running stock; with a condition on the period it reads that closed
 // period's snapshot instead, goods and warehouses alike.
 TEST_P(ReportQueryTest, AStockReportReadsAClosedPeriodBySnapshot)
@@ -416,6 +454,11 @@ TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
     d.columns = {{S("说明"), S("Exp:'x'"), {}, {}, S("Yes")}};
     EXPECT_FALSE(build(d, error));
     EXPECT_EQ(error, S("报表数据表“NOSUCHKEY”不存在！"));
+    // A key of blanks is a key too, of no table; only an empty one ends quietly.
+    d = bills({});
+    d.tableKey = S("  ");
+    EXPECT_FALSE(build(d, error));
+    EXPECT_EQ(error, S("查询方案未指定输出字段。"));
     d = bills({});
     d.columns = {{S("坏"), S("Exp:[单号] + sleep(1)"), {}, {}, S("Yes")}};
     EXPECT_FALSE(build(d, error));
