@@ -619,23 +619,19 @@ public:
         return e;
     }
 
-    // A group criterion on an aggregated value, in one of three forms: a rule that begins with a
-    // comparison or Like applies to the value ("> 100", "Like 'A%'"); a bare value, with no
-    // comparison or Like in it, is compared for equality ("100"); any other rule is a complete
-    // condition of its own, over the group's aggregates ("SUM([数量]) > 3").
+    // A group criterion on an aggregated value, in one of three forms, told apart by the rule's
+    // first character: one that occurs in "=,>,>=,<,<=,Like,like" (a comparison sign, a comma or a
+    // letter of Like in its own letter case) puts the rule after the value ("> 100", "Like 'A%'",
+    // "is null", "in (1, 2)"); a bare value, with no comparison or Like in it, is compared for
+    // equality ("100"); any other rule is a complete condition of its own, over the group's
+    // aggregates ("SUM([数量]) > 3").
     QString criterion(const TranslatedExpr& lhs)
     {
         if (peek().kind == Tok::End) refuse("表达式错误！条件为空。");
         const QString rule = text_.trimmed();
-        // Judged by the whole rule: a comparison or the word Like at its start (not merely a letter
-        // of "Like", as in LEN(...) or LEFT(...)).
         QString sql;
-        if (peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) {
-            const QString op = next().text;
-            sql = compare(lhs, op, expression()).sql;
-        } else if (isName(peek(), "LIKE")) {
-            ++pos_;
-            sql = like(lhs, expression());
+        if (QStringLiteral("=,>,>=,<,<=,Like,like").contains(rule.front())) {
+            sql = afterValue(lhs);
         } else if (!rule.contains(u'=') && !rule.contains(u'<') && !rule.contains(u'>')
                    && !rule.contains(QStringLiteral("like"), Qt::CaseInsensitive)) {
             sql = compare(lhs, QStringLiteral("="), expression()).sql;
@@ -648,6 +644,39 @@ public:
     }
 
 private:
+    // A rule that follows the value: a comparison, Like, Is [Not] Null or In (list).
+    QString afterValue(const TranslatedExpr& lhs)
+    {
+        if (peek().kind == Tok::Op && QStringList{"=", "<>", "<", ">", "<=", ">="}.contains(peek().text)) {
+            const QString op = next().text;
+            return compare(lhs, op, expression()).sql;
+        }
+        if (isName(peek(), "LIKE")) {
+            ++pos_;
+            return like(lhs, expression());
+        }
+        if (isName(peek(), "IS")) {
+            ++pos_;
+            const bool negated = isName(peek(), "NOT");
+            if (negated) ++pos_;
+            if (!isName(peek(), "NULL")) refuse("表达式错误！Is 后面需要 Null。");
+            ++pos_;
+            return QStringLiteral("(%1 IS %2NULL)").arg(lhs.sql, negated ? QStringLiteral("NOT ") : QString());
+        }
+        if (isName(peek(), "IN") && toks_[pos_ + 1].kind == Tok::Open) {
+            pos_ += 2;
+            QStringList equal;
+            for (;;) {
+                equal << compare(lhs, QStringLiteral("="), expression()).sql;
+                if (peek().kind != Tok::Comma) break;
+                ++pos_;
+            }
+            expectClose("表达式需要‘)’");
+            return u'(' + equal.join(QStringLiteral(" OR ")) + u')';
+        }
+        refuse(S("表达式错误！条件不能接在值的后面：“") + text_.trimmed() + S("”"));
+    }
+
     // What is written for SQLite is held to what its parser reads (PostgreSQL's grows as needed),
     // and the translator refuses on both engines what either cannot run.
     void withinWrittenDepth(const QString& sql) const

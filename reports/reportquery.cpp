@@ -31,8 +31,16 @@ int placeholders(const QString& text)
 }
 
 // Twips of a column of n characters in the grid's font (12 points: half-width characters of 6
-// points, 20 twips a point).
-int twipsOfChars(int chars) { return (std::max(chars, 2) + 1) * 120; }
+// points, 20 twips a point), one character more than the length; a length below 0 counts as 0.
+int twipsOfChars(int chars) { return (std::max(chars, 0) + 1) * 120; }
+
+// A number with a fixed count of decimals: an amount keeps four, the places past them are zeros.
+QString withPlaces(const Decimal& value, int places)
+{
+    QString text = value.toString(std::min(places, 4));
+    if (places > 4) text += QString(places - 4, u'0');
+    return text;
+}
 
 // A piece of SQL with its bound values in order.
 struct Sql {
@@ -262,8 +270,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
     q.rowHeight = d.titleHeight;
     // An id without a definition (or without its table) is no report: quietly, whatever key the
     // caller gave; the window then offers the designer on that key.
+    if (d.tableKey.isEmpty()) return std::nullopt;
     q.tableKey = d.tableKey.trimmed().toUpper();
-    if (q.tableKey.isEmpty()) return std::nullopt;
     // A key outside the catalogue has no field in the dictionary: its fields are skipped below.
     q.source = ReportSourceObject(q.tableKey);
     Sql filter;
@@ -310,15 +318,31 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         QString sql = e->sql, alias;
         TranslatedPair operand = *both;
         const auto agg = aggregates().constFind(symbol);
+        // A money field is selected in the money decimals (its count aside): the value shown is the
+        // one grouped, sorted and totalled.
+        std::optional<TranslatedPair> shown;
+        if (!expression && field->fieldType == FieldType::Currency && moneyFormat && symbol != u"计数") {
+            const QString value = agg != aggregates().constEnd() ? *agg + u'(' + exprText + u')' : exprText;
+            shown = translator.translateForBoth(S("ROUND(") + value + S(", ") + QString::number(moneyDecimals(k, field->column, col.field)) + u')', error);
+            if (!shown) {
+                error = ExpressionErrorMessage(error);
+                return std::nullopt;
+            }
+        }
         if (agg != aggregates().constEnd()) {
-            sql = *agg + u'(' + e->sql + u')';
+            sql = shown ? shown->on(c.engine()).sql : *agg + u'(' + e->sql + u')';
             alias = aliasWords().value(symbol) + QString::number(i);
             operand = {{*agg + u'(' + both->sqlite.sql + u')', ExprType::Number}, {*agg + u'(' + both->postgres.sql + u')', ExprType::Number}};
         } else {
             alias = expression ? S("Exp") + QString::number(i) : field->column;
+            if (shown) {
+                sql = shown->on(c.engine()).sql;
+                // A criterion on a grouped amount compares it as grouped.
+                if (symbol == u"GROUP") operand = *shown;
+            }
             // A constant needs no grouping (and PostgreSQL refuses to group by one).
             QString constant;
-            if (symbol == u"GROUP" && !ExprTranslator(c.engine(), {}).translate(exprText, constant)) groupBy << e->sql;
+            if (symbol == u"GROUP" && !ExprTranslator(c.engine(), {}).translate(exprText, constant)) groupBy << sql;
         }
         // Group criterion on the (aggregated) value of a field; an expression column takes none.
         if (!expression && !symbol.isEmpty() && !col.groupRule.trimmed().isEmpty()) {
@@ -344,7 +368,7 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         else if (agg != aggregates().constEnd()) rc.type = FieldType::isNumeric(fieldType) ? fieldType : FieldType::Currency;
         else if (expression) rc.type = col.display == u"数字" ? FieldType::Currency : FieldType::VarWChar;
         else rc.type = fieldType;
-        const QString display = col.display.trimmed().toUpper();
+        const QString display = col.display.toUpper();
         if (display.isEmpty() || display == u"NO") rc.width = 0;
         else if (col.width > 0) rc.width = col.width;
         else rc.width = twipsOfChars(field ? field->showLen : 12);
@@ -486,7 +510,7 @@ QString FormatReportValue(const QVariant& value, int type, int decimals)
     if (value.isNull() || !value.isValid()) return {};
     if (type == FieldType::Currency) {
         const bool text = value.typeId() == QMetaType::QString;
-        if (decimals >= 0) return (text ? Decimal::leadingNumber(value.toString()) : Decimal::fromVariant(value)).toString(std::min(decimals, 4));
+        if (decimals >= 0) return withPlaces(text ? Decimal::leadingNumber(value.toString()) : Decimal::fromVariant(value), decimals);
         // A money column the money format does not reach (an expression, a summed text, a report
         // set to FORMAT-CURRENCY=F) shows its value as it goes: a number at its shortest, a text
         // as stored.
@@ -498,7 +522,7 @@ QString FormatReportValue(const QVariant& value, int type, int decimals)
     }
     // A whole-number code of the dictionary may stand over a text column (bill numbers): shown as stored.
     if (type == -3 && value.typeId() == QMetaType::QString) return value.toString();
-    if (FieldType::isNumeric(type) && decimals >= 0) return Decimal::fromVariant(value).toString(std::min(decimals, 4));
+    if (FieldType::isNumeric(type) && decimals >= 0) return withPlaces(Decimal::fromVariant(value), decimals);
     if (FieldType::isNumeric(type) || type == -3) return Decimal::fromVariant(value).toString();
     if (type == FieldType::Boolean) return variantBoolean(value) ? S("是") : S("否");
     return variantText(value);

@@ -194,9 +194,11 @@ TEST_P(ReportQueryTest, AnExpressionNamesAFieldByItsNameOrItsColumn)
     EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
 }
 
-// A group criterion in its three forms: a rule that begins with a comparison or Like is applied to
-// the column's value, a bare value is compared for equality, and any other rule is a condition of
-// its own over the group's aggregates. A money column sorts ascending for any word but 降序.
+// A group criterion in its three forms: a rule whose first character is a comparison sign, a comma
+// or a letter of "Like,like" follows the column's value (a comparison, Like, is [not] null, in a
+// list; anything else there is refused), a bare value is compared for equality, and any other rule
+// is a condition of its own over the group's aggregates. A money column sorts ascending for any
+// word but 降序.
 TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
 {
     ReportDefinition d = bills({});
@@ -215,22 +217,28 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
         {"COUNT([单号]) > 2", "小林"},
         {"SUM([实收金额]) < 61", "老王"},
         {"MIN([手牌号]) Like 'a%'", "小林 老王"},
-        // a whole condition that begins with a function whose name starts like Like
-        {"LEN(MIN([手牌号])) = 3", "小林 老王"},
-        {"LEFT(MIN([手牌号]), 2) = 'A0'", "老王"},
+        {"is not null", "小林 老王"},
+        {"is null", ""},
+        {"in (60.25, 1)", "老王"},
+        {"SUM([实收金额]) IN (1)", "error"},
+        // the first character alone decides: these follow the value, where they cannot stand
+        {"LEN(MIN([手牌号])) = 3", "error"},
+        {"e5", "error"},
+        {",5", "error"},
+        // and these begin with no such character: they are values to equal, which they are not
+        {"In (60.25)", "error"},
+        {"Is Null", "error"},
     };
     for (const auto& k : cases) {
         d.columns[1].groupRule = S(k.rule);
         d.columns[0].sort = S("升序");
         QStringList names = firstColumn(d);
         names.sort();
-        EXPECT_EQ(names.join(u' '), S(k.rows)) << k.rule;
+        // A rule that cannot be read is refused, never pasted into the statement.
+        if (names.value(0).startsWith(S("error: 字段输出表达式错误："))) names = QStringList{S("error")};
+        EXPECT_EQ(names.join(u' '), S(k.rows)) << k.rule << " " << names.join(u' ').toStdString();
     }
-    // A rule that is neither a comparison nor a condition is refused, not pasted into the statement.
-    d.columns[1].groupRule = S("e5");
     QString error;
-    EXPECT_FALSE(build(d, error));
-    EXPECT_TRUE(error.startsWith(S("字段输出表达式错误："))) << error.toStdString();
     // An expression column takes no group criterion: its rule is passed over.
     d.columns[1].field = S("Exp:[实收金额]");
     d.columns[1].groupRule = S(">61");
@@ -262,6 +270,75 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
     const auto q = build(d, error);
     ASSERT_TRUE(q) << error.toStdString();
     EXPECT_FALSE(q->statement.contains(S("ORDER BY"))) << q->statement.toStdString();
+}
+
+// A money column shows its value in the money decimals, and that shown value is the one grouped,
+// sorted and totalled: amounts stored with more decimals group as they show, and the totals row
+// adds up the amounts as the rows show them.
+TEST_P(ReportQueryTest, MoneyColumnsGroupAndTotalTheValuesShown)
+{
+    int serial = 1;
+    for (const char* amount : {"10.004", "10.004", "60.251", "60.254"})
+        c_.exec(S("UPDATE ICSales SET FIamt = ? WHERE FSerialNum = ?"), {Decimal::parse(S(amount))->toVariant(), serial++});
+    const auto rows = [&](const ReportDefinition& d, QString* totals = nullptr) {
+        QString error;
+        const auto q = build(d, error);
+        if (!q) return S("error: ") + error;
+        const Recordset rs = RunReport(c_, *q);
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < q->columns.size(); ++col) cells << FormatReportValue(rs.at(r, col), q->columns[col].type, q->columns[col].decimals);
+            out << cells.join(u'/');
+        }
+        if (totals) *totals = ReportTotals(*q, rs)[0].value_or(Decimal()).toString(2);
+        return out.join(u' ');
+    };
+    ReportDefinition d = bills({});
+    d.columns = {{S("实收"), S("实收金额"), S("GROUP"), S("升序"), S("Yes")}, {S("张数"), S("单号"), S("计数"), {}, S("Yes")}};
+    EXPECT_EQ(rows(d), S("10.00/2 60.25/2"));
+    d.columns = {{S("实收"), S("实收金额"), {}, S("升序"), S("Yes"), S("合计")}};
+    QString totals;
+    EXPECT_EQ(rows(d, &totals), S("10.00 10.00 60.25 60.25"));
+    EXPECT_EQ(totals, S("140.50"));
+}
+
+// A column's width: hidden for an empty Logic or "No" (a blank is a word of its own), else the
+// stored width, else (dictionary length + 1) half-width characters of the grid's 12 points.
+TEST_P(ReportQueryTest, ColumnWidthsFromTheDefinitionOrTheDictionary)
+{
+    c_.exec(S("UPDATE MMFieldInfo SET Field_showLen = ? WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {1, S("单号")});
+    c_.exec(S("UPDATE MMFieldInfo SET Field_showLen = ? WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {0, S("制单人")});
+    ReportDefinition d = bills({});
+    d.columns = {{S("a"), S("单号"), {}, {}, S("Yes")},          {S("b"), S("制单人"), {}, {}, S("Yes")},
+                 {S("c"), S("结帐时间"), {}, {}, S("Yes")},       {S("d"), S("结帐时间"), {}, {}, S("Yes"), {}, 900},
+                 {S("e"), S("结帐时间"), {}, {}, S("no"), {}, 900}, {S("f"), S("结帐时间"), {}, {}, S("Yes")}};
+    WriteReportDefinition(c_, kId, d);
+    // A row stored by other means than the designer may hold a blank.
+    c_.exec(S("UPDATE OUTINI SET Logic = ' ' WHERE ID = ? AND Node = ? AND FSerialNum = 6"), {kId, S("输出")});
+    QString error;
+    const auto q = BuildReportQuery(c_, ReportContextFromSettings(kId), error);
+    ASSERT_TRUE(q) << error.toStdString();
+    QList<int> widths;
+    for (const ReportColumn& col : q->columns) widths << col.width;
+    EXPECT_EQ(widths, (QList<int>{240, 120, 17 * 120, 900, 0, 17 * 120}));
+}
+
+// The money format has as many decimals as the settings give, past the four an amount keeps too.
+TEST_P(ReportQueryTest, MoneyShowsTheDecimalsOfTheSettings)
+{
+    ReportDefinition d = bills({});
+    d.columns = {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}, {S("实收"), S("实收金额"), {}, {}, S("Yes")}};
+    QStringList shown;
+    for (int places : {0, 4, 6}) {
+        ASSERT_TRUE(SetAisSetting(S("FDecimalJE"), places));
+        QString error;
+        const auto q = build(d, error);
+        ASSERT_TRUE(q) << error.toStdString();
+        const Recordset rs = RunReport(c_, *q);
+        shown << FormatReportValue(rs.at(1, 1), q->columns[1].type, q->columns[1].decimals);
+    }
+    EXPECT_EQ(shown, (QStringList{S("60"), S("60.2500"), S("60.250000")}));
 }
 
 // A stock report shows the running stock; with a condition on the period it reads that closed
@@ -377,6 +454,11 @@ TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
     d.columns = {{S("说明"), S("Exp:'x'"), {}, {}, S("Yes")}};
     EXPECT_FALSE(build(d, error));
     EXPECT_EQ(error, S("报表数据表“NOSUCHKEY”不存在！"));
+    // A key of blanks is a key too, of no table; only an empty one ends quietly.
+    d = bills({});
+    d.tableKey = S("  ");
+    EXPECT_FALSE(build(d, error));
+    EXPECT_EQ(error, S("查询方案未指定输出字段。"));
     d = bills({});
     d.columns = {{S("坏"), S("Exp:[单号] + sleep(1)"), {}, {}, S("Yes")}};
     EXPECT_FALSE(build(d, error));
