@@ -7,6 +7,7 @@
 #include "lookups.h"
 
 #include "dlggoods_dlg.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "params.h"
 #include "recorddialogargs.h"
@@ -110,7 +111,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     QPushButton* cmdClose = button("cmdClose", "关闭");
 
     auto* filters = new QHBoxLayout;
-    filters->setSpacing(qRound(100.0 / kTwips));  // the class filter 100 twips right of the warehouse filter
+    filters->setSpacing(TwipsToPixels(100));  // the class filter 100 twips right of the warehouse filter
     filters->addWidget(storagePanel_);
     filters->addWidget(classPanel_);
     filters->addStretch();
