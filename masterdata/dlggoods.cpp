@@ -7,6 +7,7 @@
 #include "lookups.h"
 
 #include "dlggoods_dlg.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "params.h"
 #include "recorddialogargs.h"
@@ -26,13 +27,11 @@ namespace salon {
 namespace {
 
 // The number columns of every goods list: right-aligned, their numbers as read.
-QHash<QString, int> goodsNumberColumns()
+QSet<QString> goodsNumberColumns()
 {
-    QHash<QString, int> columns;
-    for (const char* column : {"FSNPRC", "FSNPRCCARD", "FSNPRCLOW", "FINPRC", "FINPRCTAX", "FAVGINPRC", "FIAMT", "FIAMT0",
-                               "FJSMONEY", "FFWSMONEY", "FQTY", "FQTY0"})
-        columns.insert(QString::fromLatin1(column), ListGrid::AsRead);
-    return columns;
+    return {QStringLiteral("FSNPRC"), QStringLiteral("FSNPRCCARD"), QStringLiteral("FSNPRCLOW"), QStringLiteral("FINPRC"),
+            QStringLiteral("FINPRCTAX"), QStringLiteral("FAVGINPRC"), QStringLiteral("FIAMT"), QStringLiteral("FIAMT0"),
+            QStringLiteral("FJSMONEY"), QStringLiteral("FFWSMONEY"), QStringLiteral("FQTY"), QStringLiteral("FQTY0")};
 }
 
 // The places of amounts this workstation has read (setting FDecimalJE).
@@ -112,7 +111,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     QPushButton* cmdClose = button("cmdClose", "关闭");
 
     auto* filters = new QHBoxLayout;
-    filters->setSpacing(qRound(100.0 / kTwips));  // the class filter 100 twips right of the warehouse filter
+    filters->setSpacing(TwipsToPixels(100));  // the class filter 100 twips right of the warehouse filter
     filters->addWidget(storagePanel_);
     filters->addWidget(classPanel_);
     filters->addStretch();
@@ -254,7 +253,7 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
         cmdDel_->setEnabled(kind_.del);
         query_ = GoodsListQuery(kind_, args_.Code, use_->connection().engine());
         try {
-            grid_->setColumnPlaces(goodsNumberColumns());
+            grid_->setNumberColumns(goodsNumberColumns());
             grid_->bind(use_->connection().query(query_.sql, query_.binds), kind_.map, visibleRows());
             return;
         } catch (const DbError& e) {
@@ -313,7 +312,7 @@ void dlgGoods::Filter()
         storage = cboStorage_->currentText().left(3).trimmed();
     const ListQuery q = GoodsFilterQuery(kind_, storage, cboClass_->currentText(), cboSubClass_->currentText());
     try {
-        grid_->setColumnPlaces(goodsNumberColumns());
+        grid_->setNumberColumns(goodsNumberColumns());
         grid_->bind(use_->connection().query(q.sql, q.binds), kind_.map, visibleRows());
     } catch (const DbError&) {
         // The filter's failure names its step alone.

@@ -53,11 +53,11 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
     visibleRows_ = visibleRows;
     setColumnCount(int(map.size()));
     align_.clear();
-    places_.clear();
+    numbers_.clear();
     for (const FieldMapRow& r : map) {
-        const int places = placesByColumn_.value(r.column.toUpper(), -1);
-        align_.append(alignmentOf(r, places >= 0));
-        places_.append(places);
+        const bool number = numberColumns_.contains(r.column.toUpper());
+        align_.append(alignmentOf(r, number));
+        numbers_.append(number);
     }
     for (int i = 0; i < map.size(); ++i) {
         auto* head = new QTableWidgetItem(map[i].caption);
@@ -117,11 +117,10 @@ void ListGrid::setCells(int row, const QStringList& values)
             setItem(row, c, it);
         }
         const QString value = values.value(c);
-        const int places = places_.value(c, -1);
-        const std::optional<Decimal> number = places >= 0 ? Decimal::parse(value.trimmed()) : std::nullopt;
+        const std::optional<Decimal> number = numbers_.value(c, false) ? Decimal::parse(value.trimmed()) : std::nullopt;
         if (number) {
             it->setData(Qt::UserRole, value);
-            it->setText(places == AsRead ? number->toString() : number->toString(places));
+            it->setText(number->toString());
         } else {
             // Any other cell shows its text as read: a yes/no column "Yes" or nothing, the word the record
             // dialog is handed.

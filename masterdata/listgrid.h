@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QHash>
+#include <QSet>
 #include <QTableWidget>
 
 class QWidget;
@@ -25,11 +25,10 @@ public:
     // segment is blank (one without a segment keeps the default width); the rows are sized for
     // `visibleRows` (fitRows). Returns the number of data rows.
     int bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows);
-    // Decimals of the number columns by source column (upper case): such a column shows its numbers
-    // with them (AsRead: in their shortest form, as the database gives them), right-aligned, and
-    // cells() still gives the values as read. Set before bind.
-    static constexpr int AsRead = 99;
-    void setColumnPlaces(const QHash<QString, int>& places) { placesByColumn_ = places; }
+    // The number columns by source column (upper case): such a column shows its numbers right-aligned
+    // in their shortest form, as the database gives them (20, 27.5), and cells() still gives the
+    // values as read. Set before bind.
+    void setNumberColumns(const QSet<QString>& columns) { numberColumns_ = columns; }
     // Unbinds the grid and empties it: no rows, no columns.
     void unbind();
     int recordCount() const { return records_; }
@@ -69,8 +68,8 @@ protected:
 private:
     void pad();
     QVector<Qt::Alignment> align_;
-    QVector<int> places_;  // per column: decimals shown, or -1
-    QHash<QString, int> placesByColumn_;
+    QVector<bool> numbers_;  // per column: a number column
+    QSet<QString> numberColumns_;
     int records_ = 0;
     int visibleRows_ = 9;
     int countedHeight_ = -1;  // the grid's height when its rows that fit were last counted
