@@ -1274,10 +1274,13 @@ void DlgCtSQL::moveColumn(int how)
         output_->setColumnWidth(to, width);
         widths_[to] = stored;
     }
-    // The grid is not the control in use: its new current cell opens no editor.
+    // The grid is not the control in use: its new current cell opens no editor, and scrolls nothing
+    // by itself.
     const auto triggers = output_->editTriggers();
     output_->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+    output_->setAutoScroll(false);
     output_->setCurrentCell(row, to);
+    output_->setAutoScroll(true);
     output_->setEditTriggers(triggers);
     const QModelIndex shown = output_->model()->index(0, to);
     if (!output_->viewport()->rect().intersects(output_->visualRect(shown)))

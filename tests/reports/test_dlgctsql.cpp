@@ -2018,6 +2018,43 @@ TEST_P(QueryWizard, AColumnButtonClickedKeepsTheFocusAndTakesEnter)
     EXPECT_EQ(out->horizontalHeaderItem(2)->text(), S("←3→"));
 }
 
+// A column moved forward out of sight becomes the leftmost column shown, the grid's scroll taking the
+// focus to the transfer box; one moved onto a column partly in sight scrolls nothing and keeps the
+// focus on the button.
+TEST_P(QueryWizard, AColumnMovedOutOfSightBecomesTheLeftmostShown)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    int lastWhole = -1;  // the last column wholly in sight
+    for (int k = 0; k < DlgCtSQL::OutputColumns; ++k)
+        if (out->viewport()->rect().contains(out->visualRect(out->model()->index(0, k)))) lastWhole = k;
+    ASSERT_GT(lastWhole, 0);
+    ASSERT_TRUE(out->viewport()->rect().intersects(out->visualRect(out->model()->index(0, lastWhole + 1))));
+    enter(out, DlgCtSQL::Field, lastWhole, S("消费金额"));
+    ASSERT_TRUE(clickOutputCell(out, DlgCtSQL::Title, lastWhole));
+    ASSERT_EQ(out->columnAt(0), 0);
+    // Pressed twice: onto the column partly in sight, then out of sight.
+    const struct {
+        int leftmost;
+        bool transfer;
+    } presses[] = {{0, false}, {lastWhole + 2, true}};
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(w.moveButton(2), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(out->currentColumn(), lastWhole + 1 + i);
+        EXPECT_EQ(cell(out, DlgCtSQL::Field, lastWhole + 1 + i), S("消费金额"));
+        EXPECT_EQ(out->columnAt(0), presses[i].leftmost) << i;
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused == w.moveButton(2) ? QStringLiteral("button") : focused->objectName(),
+                  presses[i].transfer ? QStringLiteral("TxtTemp") : QStringLiteral("button"))
+            << i;
+        EXPECT_FALSE(openEditor(out));
+    }
+}
+
 // 导入 and 其它设置 clicked take the focus, as every button does: an open cell editor writes back
 // before the button asks, and Enter then presses that button again rather than 确定.
 TEST_P(QueryWizard, TheImportAndSettingsButtonsClickedTakeTheFocusAndTakeEnter)
