@@ -2123,6 +2123,66 @@ TEST_P(QueryWizard, ScrollingTheOutputGridMovesTheFocusOffIt)
     }
 }
 
+// Scrolling a condition grid hands the focus to the bar between the bands: the open editor writes
+// back and closes, and the keys that follow walk no cell of the grid. An insert or another table
+// that scrolls the grid leaves the focus where the user is.
+TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget* g = w.conditionGrid(i);
+        for (int k = 0; k < 4; ++k) QTest::mouseClick(w.insertButton(i), Qt::LeftButton);  // room to scroll
+        enter(g, 0, 1, S("消费金额"));
+        g->scrollToTop();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+        auto* symbol = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(symbol) << i;
+        symbol->setCurrentIndex(symbol->findText(S("<=")));
+        ASSERT_GT(g->verticalScrollBar()->maximum(), 0) << i;
+        g->verticalScrollBar()->setValue(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(openEditor(g)) << i;
+        EXPECT_EQ(cell(g, 0, 2), S("<=")) << i;
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << i;
+        EXPECT_EQ(focused->objectName(), QStringLiteral("Command1")) << i;
+        QTest::keyClick(focused, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(g->currentRow() * 10 + g->currentColumn(), 2) << i;
+        EXPECT_FALSE(openEditor(g)) << i;
+    }
+    // A row inserted at the current row, out of sight in a grid scrolled to its end.
+    QTableWidget* basic = w.conditionGrid(0);
+    basic->setCurrentCell(0, 1);
+    w.insertButton(0)->setFocus();
+    basic->scrollToBottom();
+    QApplication::processEvents();
+    QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    EXPECT_EQ(w.conditionCount(0), 5);
+    EXPECT_EQ(QApplication::focusWidget(), w.insertButton(0));
+    basic->scrollToBottom();
+    chooseTable(w, script, "库存");
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(basic->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.tableBox());
+
+    // 显示 and 隐藏 resize the general grid scrolled to its end, the focus staying on the button.
+    QueryWizardArgs c = args("Condition");
+    DlgCtSQL entry(c);
+    show(entry);
+    for (int k = 0; k < 8; ++k) QTest::mouseClick(entry.insertButton(1), Qt::LeftButton);
+    entry.conditionGrid(1)->scrollToBottom();
+    for (const char* caption : {"隐藏", "显示"}) {
+        QTest::mouseClick(entry.showBasicButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(entry.showBasicButton()->text(), S(caption));
+        EXPECT_EQ(QApplication::focusWidget(), entry.showBasicButton()) << caption;
+    }
+}
+
 // The output grid set up afresh by another table scrolls back to its first column, leaving the
 // focus on the table list.
 TEST_P(QueryWizard, AnotherQueryTableScrollsTheOutputGridBackWithoutTakingTheFocus)
