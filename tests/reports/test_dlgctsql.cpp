@@ -2124,8 +2124,8 @@ TEST_P(QueryWizard, ScrollingTheOutputGridMovesTheFocusOffIt)
 }
 
 // Scrolling a condition grid hands the focus to the bar between the bands: the open editor writes
-// back and closes, and the keys that follow walk no cell of the grid. An insert or another table
-// that scrolls the grid leaves the focus where the user is.
+// back and closes, and the keys that follow walk no cell of the grid and confirm nothing. An
+// insert, another table or 显示 and 隐藏 that scroll the grid leave the focus where the user is.
 TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
 {
     DialogScript script;
@@ -2153,6 +2153,11 @@ TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
         QApplication::processEvents();
         EXPECT_EQ(g->currentRow() * 10 + g->currentColumn(), 2) << i;
         EXPECT_FALSE(openEditor(g)) << i;
+        // Enter presses the bar, which does nothing: the wizard is not confirmed.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.isVisible()) << i;
+        EXPECT_EQ(a.Result, S("CANCEL")) << i;
     }
     // A row inserted at the current row, out of sight in a grid scrolled to its end.
     QTableWidget* basic = w.conditionGrid(0);
