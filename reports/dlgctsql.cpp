@@ -903,9 +903,15 @@ void DlgCtSQL::build()
         g->installEventFilter(new EditOnEntry(g));
         g->verticalHeader()->setDefaultSectionSize(22);
         connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
-        // A scroll closes the open editor, its value written back; none follows the scrolled cell.
-        connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [g] { commitEditor(g); });
-        connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [g] { commitEditor(g); });
+        // A scroll hands the focus to the bar between the bands: the open editor writes its value
+        // back and closes, and none follows the scrolled cell. A grid set up afresh, its rows changed
+        // by a button or moved by 显示 and 隐藏 (its signals held) scrolls without taking the focus.
+        for (QScrollBar* bar : {g->verticalScrollBar(), g->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, [this, g] {
+                if (g->signalsBlocked()) return;
+                separator_->setFocus();
+                commitEditor(g);
+            });
         delete_[i] = new QPushButton(S("删除"), band_);
         delete_[i]->setToolTip(S(names[i]) + S(" - 删除本行条件"));
         place(delete_[i], kButtonLeft, kDeleteTops[i], kButtonWidth, kButtonHeight);
@@ -920,6 +926,14 @@ void DlgCtSQL::build()
     place(showBasic_, kButtonLeft, 1545, kButtonWidth, kButtonHeight);
     showBasic_->hide();
     connect(showBasic_, &QPushButton::clicked, this, [this] { toggleBasic(); });
+
+    // The thin bar between the bands, behind the upper one.
+    separator_ = new QPushButton(this);
+    separator_->setObjectName(QStringLiteral("Command1"));
+    separator_->setFlat(true);
+    separator_->setFocusPolicy(Qt::ClickFocus);
+    place(separator_, 180, 2685, 7665, 105);
+    separator_->stackUnder(band_);
 
     outputLabel_ = label(this, "定义查询输出表结构：", 75, 2970);
     const char* moveTips[4] = {"调整字段排在第一个", "调整字段排在前一个", "调整字段排在下一个", "调整字段排在最后"};
@@ -1127,12 +1141,14 @@ void DlgCtSQL::tableChosen()
 void DlgCtSQL::resetConditions(int grid)
 {
     QTableWidget* g = conditions_[grid];
+    const QSignalBlocker quiet(g);
     g->clearContents();
     counted_[grid] = 0;
     g->setRowCount(minRows_ + 1);
     sizeConditionColumns(g);
     // The grid stands on the marker column of its first row, where no editor opens.
     g->setCurrentCell(0, Marker);
+    drawMarker(grid);
     // The general grid's header shows in condition-entry mode, where it stands alone.
     if (grid == 1) g->horizontalHeader()->setVisible(conditionMode());
 }
@@ -1197,6 +1213,7 @@ void DlgCtSQL::changeRowsQuietly(int grid, const std::function<int()>& change)
     // The rows change and a row becomes current without opening an editor: the focus stays on the
     // button.
     QTableWidget* g = conditions_[grid];
+    const QSignalBlocker quiet(g);
     const QAbstractItemView::EditTriggers triggers = g->editTriggers();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int column = std::max(int(CondField), g->currentColumn());
@@ -1238,6 +1255,7 @@ void DlgCtSQL::deleteCondition(int grid)
 void DlgCtSQL::toggleBasic()
 {
     const bool show = conditions_[0]->isHidden();
+    const QSignalBlocker quiet(conditions_[1]);
     for (QWidget* w : std::initializer_list<QWidget*>{conditions_[0], insert_[0], delete_[0]}) w->setVisible(show);
     // Shown, the basic box puts the general grid and its buttons back in their places; hidden, the
     // general grid takes both grids' place and its buttons the basic ones'.
@@ -1274,10 +1292,13 @@ void DlgCtSQL::moveColumn(int how)
         output_->setColumnWidth(to, width);
         widths_[to] = stored;
     }
-    // The grid is not the control in use: its new current cell opens no editor.
+    // The grid is not the control in use: its new current cell opens no editor, and scrolls nothing
+    // by itself.
     const auto triggers = output_->editTriggers();
     output_->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+    output_->setAutoScroll(false);
     output_->setCurrentCell(row, to);
+    output_->setAutoScroll(true);
     output_->setEditTriggers(triggers);
     const QModelIndex shown = output_->model()->index(0, to);
     if (!output_->viewport()->rect().intersects(output_->visualRect(shown)))

@@ -196,6 +196,8 @@ private:
     QTableWidget* conditions_[2] = {};
     QTableWidget* output_ = nullptr;
     QLabel *tableLabel_ = nullptr, *outputLabel_ = nullptr, *settingsLabel_ = nullptr;
+    // The bar between the bands: it takes the focus when a condition grid scrolls.
+    QPushButton* separator_ = nullptr;
     // The transfer box behind the output grid: it takes the focus when the grid scrolls.
     QLineEdit* transfer_ = nullptr;
 };

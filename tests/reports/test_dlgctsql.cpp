@@ -2018,6 +2018,43 @@ TEST_P(QueryWizard, AColumnButtonClickedKeepsTheFocusAndTakesEnter)
     EXPECT_EQ(out->horizontalHeaderItem(2)->text(), S("←3→"));
 }
 
+// A column moved forward out of sight becomes the leftmost column shown, the grid's scroll taking the
+// focus to the transfer box; one moved onto a column partly in sight scrolls nothing and keeps the
+// focus on the button.
+TEST_P(QueryWizard, AColumnMovedOutOfSightBecomesTheLeftmostShown)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* out = w.outputGrid();
+    int lastWhole = -1;  // the last column wholly in sight
+    for (int k = 0; k < DlgCtSQL::OutputColumns; ++k)
+        if (out->viewport()->rect().contains(out->visualRect(out->model()->index(0, k)))) lastWhole = k;
+    ASSERT_GT(lastWhole, 0);
+    ASSERT_TRUE(out->viewport()->rect().intersects(out->visualRect(out->model()->index(0, lastWhole + 1))));
+    enter(out, DlgCtSQL::Field, lastWhole, S("消费金额"));
+    ASSERT_TRUE(clickOutputCell(out, DlgCtSQL::Title, lastWhole));
+    ASSERT_EQ(out->columnAt(0), 0);
+    // Pressed twice: onto the column partly in sight, then out of sight.
+    const struct {
+        int leftmost;
+        bool transfer;
+    } presses[] = {{0, false}, {lastWhole + 2, true}};
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(w.moveButton(2), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(out->currentColumn(), lastWhole + 1 + i);
+        EXPECT_EQ(cell(out, DlgCtSQL::Field, lastWhole + 1 + i), S("消费金额"));
+        EXPECT_EQ(out->columnAt(0), presses[i].leftmost) << i;
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused == w.moveButton(2) ? QStringLiteral("button") : focused->objectName(),
+                  presses[i].transfer ? QStringLiteral("TxtTemp") : QStringLiteral("button"))
+            << i;
+        EXPECT_FALSE(openEditor(out));
+    }
+}
+
 // 导入 and 其它设置 clicked take the focus, as every button does: an open cell editor writes back
 // before the button asks, and Enter then presses that button again rather than 确定.
 TEST_P(QueryWizard, TheImportAndSettingsButtonsClickedTakeTheFocusAndTakeEnter)
@@ -2083,6 +2120,71 @@ TEST_P(QueryWizard, ScrollingTheOutputGridMovesTheFocusOffIt)
         EXPECT_EQ(out->currentRow() * 100 + out->currentColumn(), DlgCtSQL::Title * 100);
         EXPECT_FALSE(openEditor(out));
         out->setRowHeight(DlgCtSQL::Title, 16);
+    }
+}
+
+// Scrolling a condition grid hands the focus to the bar between the bands: the open editor writes
+// back and closes, and the keys that follow walk no cell of the grid and confirm nothing. An
+// insert, another table or 显示 and 隐藏 that scroll the grid leave the focus where the user is.
+TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
+{
+    DialogScript script;
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget* g = w.conditionGrid(i);
+        for (int k = 0; k < 4; ++k) QTest::mouseClick(w.insertButton(i), Qt::LeftButton);  // room to scroll
+        enter(g, 0, 1, S("消费金额"));
+        g->scrollToTop();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+        auto* symbol = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(symbol) << i;
+        symbol->setCurrentIndex(symbol->findText(S("<=")));
+        ASSERT_GT(g->verticalScrollBar()->maximum(), 0) << i;
+        g->verticalScrollBar()->setValue(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(openEditor(g)) << i;
+        EXPECT_EQ(cell(g, 0, 2), S("<=")) << i;
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << i;
+        EXPECT_EQ(focused->objectName(), QStringLiteral("Command1")) << i;
+        QTest::keyClick(focused, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(g->currentRow() * 10 + g->currentColumn(), 2) << i;
+        EXPECT_FALSE(openEditor(g)) << i;
+        // Enter presses the bar, which does nothing: the wizard is not confirmed.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.isVisible()) << i;
+        EXPECT_EQ(a.Result, S("CANCEL")) << i;
+    }
+    // A row inserted at the current row, out of sight in a grid scrolled to its end.
+    QTableWidget* basic = w.conditionGrid(0);
+    basic->setCurrentCell(0, 1);
+    w.insertButton(0)->setFocus();
+    basic->scrollToBottom();
+    QApplication::processEvents();
+    QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    EXPECT_EQ(w.conditionCount(0), 5);
+    EXPECT_EQ(QApplication::focusWidget(), w.insertButton(0));
+    basic->scrollToBottom();
+    chooseTable(w, script, "库存");
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(basic->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.tableBox());
+
+    // 显示 and 隐藏 resize the general grid scrolled to its end, the focus staying on the button.
+    QueryWizardArgs c = args("Condition");
+    DlgCtSQL entry(c);
+    show(entry);
+    for (int k = 0; k < 8; ++k) QTest::mouseClick(entry.insertButton(1), Qt::LeftButton);
+    entry.conditionGrid(1)->scrollToBottom();
+    for (const char* caption : {"隐藏", "显示"}) {
+        QTest::mouseClick(entry.showBasicButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(entry.showBasicButton()->text(), S(caption));
+        EXPECT_EQ(QApplication::focusWidget(), entry.showBasicButton()) << caption;
     }
 }
 
