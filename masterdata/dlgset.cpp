@@ -50,6 +50,8 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     counts_->setObjectName(QStringLiteral("HFG_TJ"));
     counts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     counts_->verticalHeader()->hide();
+    counts_->verticalHeader()->setMinimumSectionSize(1);  // the row before the total is a thin one
+    counts_->setFixedWidth(px(1560));  // the button frame is as wide as the counts beneath its buttons
     counts_->hide();
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
@@ -57,6 +59,7 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
+        b->setMaximumWidth(px(1215));
         return b;
     };
     cmdRefresh_ = button("CmdRefresh", "刷新");
@@ -315,6 +318,10 @@ void dlgSet::RefreshCountTable()
         counts_->clear();
         counts_->setColumnCount(2);
         counts_->setHorizontalHeaderLabels({QStringLiteral("工作"), QStringLiteral("数量")});
+        // Each column as wide as its heading in the format, trailing blanks included.
+        const QString formats[] = {QStringLiteral("工作      "), QStringLiteral("数量  ")};
+        for (int c = 0; c < 2; ++c)
+            counts_->setColumnWidth(c, counts_->fontMetrics().horizontalAdvance(formats[c]) + 6);
         counts_->setRowCount(rows.rowCount() + 2);
         Decimal sum;
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -322,7 +329,7 @@ void dlgSet::RefreshCountTable()
             counts_->setItem(r, 1, new QTableWidgetItem(variantText(rows.at(r, 1))));
             sum += Decimal::fromVariant(rows.at(r, 1));
         }
-        counts_->setRowHeight(rows.rowCount(), 6);
+        counts_->setRowHeight(rows.rowCount(), px(80));
         counts_->setItem(rows.rowCount() + 1, 0, new QTableWidgetItem(QStringLiteral("合计")));
         counts_->setItem(rows.rowCount() + 1, 1, new QTableWidgetItem(sum.toString()));
     } catch (const DbError& e) {

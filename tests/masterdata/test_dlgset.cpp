@@ -751,3 +751,28 @@ TEST_P(MasterList, AnEmployeeTabShowsTheRowsTheGrownWindowHolds)
     EXPECT_EQ(shown / g->rowHeight(0), shown / height);
     EXPECT_LT(g->rowHeight(0) - height, height / 16 + 1);
 }
+
+// The employee window's counts per job stand under the buttons as wide as their table (1560
+// twips), the buttons keep their own width (1215 twips), and a thin row of 80 twips parts the
+// counts from their total.
+TEST_P(MasterList, TheEmployeeCountsStandUnderTheButtonsAsWideAsTheirTable)
+{
+    G().OperatorRights = QStringLiteral("YG=T");
+    exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('J1', '乙', '技师'), ('J2', '丙', '技师'), ('S1', '甲', '服务生')"));
+    MasterListArgs& a = args("EMPLOYEE");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    auto* counts = w.findChild<QTableWidget*>(QStringLiteral("HFG_TJ"));
+    const QWidget* frame = w.findChild<QFrame*>(QStringLiteral("Frame1"));
+    EXPECT_EQ(counts->width(), 1560 / 15);
+    EXPECT_EQ(frame->width(), 1560 / 15);
+    for (const char* name : {"cmdClose", "CmdAdd", "cmdEdit", "CmdDel", "cmdPrint"})
+        EXPECT_LE(button(w, name)->width(), 1215 / 15) << name;
+    EXPECT_EQ(counts->horizontalScrollBar()->maximum(), 0);  // both columns show whole
+    ASSERT_EQ(counts->rowCount(), 4);
+    EXPECT_EQ(counts->rowHeight(2), 80 / 15);
+    EXPECT_EQ(counts->item(3, 0)->text() + u'|' + counts->item(3, 1)->text(), QStringLiteral("合计|3"));
+}
