@@ -342,7 +342,8 @@ void dlgSet::Refresh()
     const int first = grid_->rowAt(0);
     try {
         const Recordset rows = use_->connection().query(query_.sql, query_.binds);
-        grid_->bind(rows, kind_.map, grid_->visibleRows());  // the count follows the rows read again
+        // The count follows the rows read again; the rows keep their height.
+        grid_->bind(rows, kind_.map, ListGrid::KeepRows);
     } catch (const DbError&) {
         // Every step of the refresh goes on past its own failure without a word: the grid keeps
         // what it showed.

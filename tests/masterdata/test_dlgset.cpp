@@ -730,7 +730,8 @@ TEST_P(MasterList, AKindsRowsFillItsGrid)
 }
 
 // The employee tabs show as many rows as the window holds at the time: after the window has grown,
-// another tab keeps the rows as high as they were and shows more of them.
+// another tab shows the whole rows the grown grid holds, sized again to fill it (a little higher
+// than they were, never by a row's share).
 TEST_P(MasterList, AnEmployeeTabShowsTheRowsTheGrownWindowHolds)
 {
     G().OperatorRights = QStringLiteral("YG=T");
@@ -748,7 +749,10 @@ TEST_P(MasterList, AnEmployeeTabShowsTheRowsTheGrownWindowHolds)
     w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
     QApplication::processEvents();
     EXPECT_EQ(a.Kind, QStringLiteral("GY_SYSTEM"));
-    EXPECT_EQ(shown / g->rowHeight(0), shown / height);
+    const int fit = shown / height;
+    EXPECT_EQ(w.grid()->visibleRows(), fit);
+    const int inner = g->height() - 2 * g->frameWidth(), heading = g->horizontalHeader()->height();
+    EXPECT_LE(2 * std::abs(heading + fit * g->rowHeight(0) - inner), fit + 1) << g->rowHeight(0) << ", " << heading << " in " << inner;
     EXPECT_LT(g->rowHeight(0) - height, height / 16 + 1);
 }
 
@@ -775,4 +779,35 @@ TEST_P(MasterList, TheEmployeeCountsStandUnderTheButtonsAsWideAsTheirTable)
     ASSERT_EQ(counts->rowCount(), 4);
     EXPECT_EQ(counts->rowHeight(2), 80 / 15);
     EXPECT_EQ(counts->item(3, 0)->text() + u'|' + counts->item(3, 1)->text(), QStringLiteral("合计|3"));
+}
+
+// A new height of the window counts the whole rows of the present height under the heading, a part
+// of a row not counted; the list stays padded one row past them, and a refresh keeps the rows as
+// high and as many as they are.
+TEST_P(MasterList, AResizeCountsTheWholeRowsThatFit)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QTableWidget* g = w.grid();
+    const int rowHeight = g->rowHeight(0);
+    bool partRowSeen = false;  // a height whose last row shows by half or more
+    for (int grow = 1; grow <= 2 * rowHeight; ++grow) {
+        w.resize(w.width(), w.height() + 1);
+        QApplication::processEvents();
+        const int under = g->height() - 2 * g->frameWidth() - std::max(rowHeight, g->horizontalHeader()->sizeHint().height());
+        SCOPED_TRACE(under);
+        ASSERT_EQ(g->rowHeight(0), rowHeight);
+        EXPECT_EQ(w.grid()->visibleRows(), under / rowHeight);
+        EXPECT_EQ(g->rowCount(), under / rowHeight + 1);
+        partRowSeen = partRowSeen || 2 * (under % rowHeight) >= rowHeight;
+    }
+    EXPECT_TRUE(partRowSeen);
+    const int fit = w.grid()->visibleRows();
+    w.Refresh();
+    EXPECT_EQ(g->rowHeight(0), rowHeight);
+    EXPECT_EQ(w.grid()->visibleRows(), fit);
+    EXPECT_EQ(g->rowCount(), fit + 1);
 }
