@@ -11,7 +11,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,21 +72,22 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
 
     auto* side = new QVBoxLayout(frame_);
     side->setContentsMargins(0, 0, 0, 0);
-    side->addWidget(cmdRefresh_);
-    side->addSpacing(12);
     side->addWidget(cmdClose_);
     side->addSpacing(24);
     for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_})
         side->addWidget(b);
     side->addWidget(counts_);
     side->addStretch();
-    auto* left = new QVBoxLayout;
-    left->addWidget(tabs_);
-    left->addWidget(label_);
-    left->addWidget(grid_, 1);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addWidget(frame_);
+    // The tab row with the refresh button over the frame's left; under the list's label, the grid
+    // and the button frame at one top.
+    layout_ = new QGridLayout(this);
+    layout_->addWidget(tabs_, 0, 0);
+    layout_->addWidget(cmdRefresh_, 0, 1, Qt::AlignLeft);
+    layout_->addWidget(label_, 1, 0, Qt::AlignTop);
+    layout_->addWidget(grid_, 2, 0);
+    layout_->addWidget(frame_, 2, 1);
+    layout_->setColumnStretch(0, 1);
+    layout_->setRowStretch(2, 1);
 
     connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::Refresh);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { closeWith(true); });
@@ -525,7 +526,26 @@ void dlgSet::showEvent(QShowEvent* event)
         move(nLeft != -1 ? nLeft / kTwips : x(), nTop != -1 ? nTop / kTwips : y());
     home_ = pos();
     setMinimumSize(size());
+    placeGridTop();
     grid_->fitRows(rows_);  // the grid as it shows: styled and laid out
+}
+
+void dlgSet::resizeEvent(QResizeEvent* event)
+{
+    ListWindow::resizeEvent(event);
+    placeGridTop();
+}
+
+void dlgSet::placeGridTop()
+{
+    // The tab strip runs from 90 twips under the window's top to 100 above its bottom; when it is
+    // higher than 5000 twips the grid and the button frame stand lower, at 663 twips instead of 510.
+    const bool tall = height() * kTwips - 90 - 100 > 5000;
+    const int labelRow = tall ? label_->sizeHint().height() + px(663) - px(510) : 0;
+    if (layout_->rowMinimumHeight(1) != labelRow) {
+        layout_->setRowMinimumHeight(1, labelRow);
+        layout_->activate();  // the grid stands at its new top and height before its rows are counted
+    }
 }
 
 void dlgSet::done(int r)

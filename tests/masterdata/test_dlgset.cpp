@@ -717,9 +717,12 @@ TEST_P(MasterList, AKindsRowsFillItsGrid)
         const int rowHeight = w.grid()->rowHeight(0);
         EXPECT_GE(rowHeight, w.grid()->fontMetrics().height());
         const QTableWidget* g = w.grid();
-        // The heading and the kind's rows fill the grid, each row to the nearest pixel.
+        // The heading and the kind's rows fill the grid, each row to the nearest pixel; rows as low as
+        // their text reach the grid's bottom at least.
         const int inner = g->height() - 2 * g->frameWidth(), heading = g->horizontalHeader()->height();
-        EXPECT_LE(2 * std::abs(heading + c.rows * rowHeight - inner), c.rows + 1) << rowHeight << ", " << heading << " in " << inner;
+        const bool filled = 2 * std::abs(heading + c.rows * rowHeight - inner) <= c.rows + 1;
+        const bool textHigh = rowHeight == g->fontMetrics().height() + 2 && heading + c.rows * rowHeight >= inner;
+        EXPECT_TRUE(filled || textHigh) << rowHeight << ", " << heading << " in " << inner;
         EXPECT_EQ(w.grid()->rowCount(), w.grid()->visibleRows() + 1);  // padded one past the rows that show
         // A refresh sizes the rows again for the same rows: they keep their height.
         const int rowsShown = w.grid()->visibleRows();
@@ -810,4 +813,33 @@ TEST_P(MasterList, AResizeCountsTheWholeRowsThatFit)
     EXPECT_EQ(g->rowHeight(0), rowHeight);
     EXPECT_EQ(w.grid()->visibleRows(), fit);
     EXPECT_EQ(g->rowCount(), fit + 1);
+}
+
+// The grid and the button frame start at one top, under the tab row and its refresh button; a
+// window whose tab strip is higher than 5000 twips moves both down from 510 to 663 twips.
+TEST_P(MasterList, TheGridAndTheButtonsStandAtOneTopThatATallWindowMovesDown)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto topOf = [&](const QWidget* c) { return c->mapTo(&w, QPoint()).y(); };
+    const QWidget* grid = w.grid();
+    const QWidget* close = button(w, "cmdClose");
+    const int shortTop = topOf(grid);
+    EXPECT_EQ(topOf(close), shortTop);
+    EXPECT_LT(topOf(button(w, "CmdRefresh")) + button(w, "CmdRefresh")->height(), shortTop);
+    // The tab strip stands 90 twips from the top and 100 above the bottom.
+    const struct {
+        int height;  // twips of the window's inside
+        int moved;   // pixels the grid and the buttons stand lower
+    } cases[] = {{5190 + 15, (663 - 510) / 15}, {5190, 0}, {6000, (663 - 510) / 15}, {3870, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        w.resize(w.width(), c.height / 15);
+        QApplication::processEvents();
+        EXPECT_EQ(topOf(grid), shortTop + c.moved);
+        EXPECT_EQ(topOf(close), topOf(grid));
+    }
 }
