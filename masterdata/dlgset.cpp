@@ -52,6 +52,7 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     counts_->verticalHeader()->hide();
     counts_->verticalHeader()->setMinimumSectionSize(1);  // the row before the total is a thin one
     counts_->setFixedWidth(px(1560));  // the button frame is as wide as the counts beneath its buttons
+    counts_->setFrameShape(QFrame::NoFrame);
     counts_->hide();
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("Frame1"));

@@ -760,8 +760,8 @@ TEST_P(MasterList, AnEmployeeTabShowsTheRowsTheGrownWindowHolds)
 }
 
 // The employee window's counts per job stand under the buttons as wide as their table (1560
-// twips), the buttons keep their own width (1215 twips), and a thin row of 80 twips parts the
-// counts from their total.
+// twips, without a border), the buttons keep their own width (1215 twips), and a thin row of 80
+// twips parts the counts from their total.
 TEST_P(MasterList, TheEmployeeCountsStandUnderTheButtonsAsWideAsTheirTable)
 {
     G().OperatorRights = QStringLiteral("YG=T");
@@ -775,6 +775,7 @@ TEST_P(MasterList, TheEmployeeCountsStandUnderTheButtonsAsWideAsTheirTable)
     auto* counts = w.findChild<QTableWidget*>(QStringLiteral("HFG_TJ"));
     const QWidget* frame = w.findChild<QFrame*>(QStringLiteral("Frame1"));
     EXPECT_EQ(counts->width(), 1560 / 15);
+    EXPECT_EQ(counts->frameWidth(), 0);
     EXPECT_EQ(frame->width(), 1560 / 15);
     for (const char* name : {"cmdClose", "CmdAdd", "cmdEdit", "CmdDel", "cmdPrint"})
         EXPECT_LE(button(w, name)->width(), 1215 / 15) << name;
