@@ -11,7 +11,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +50,9 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     counts_->setObjectName(QStringLiteral("HFG_TJ"));
     counts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     counts_->verticalHeader()->hide();
+    counts_->verticalHeader()->setMinimumSectionSize(1);  // the row before the total is a thin one
+    counts_->setFixedWidth(px(1560));  // the button frame is as wide as the counts beneath its buttons
+    counts_->setFrameShape(QFrame::NoFrame);
     counts_->hide();
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
@@ -57,6 +60,7 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
+        b->setMaximumWidth(px(1215));
         return b;
     };
     cmdRefresh_ = button("CmdRefresh", "刷新");
@@ -69,21 +73,22 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
 
     auto* side = new QVBoxLayout(frame_);
     side->setContentsMargins(0, 0, 0, 0);
-    side->addWidget(cmdRefresh_);
-    side->addSpacing(12);
     side->addWidget(cmdClose_);
     side->addSpacing(24);
     for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_})
         side->addWidget(b);
     side->addWidget(counts_);
     side->addStretch();
-    auto* left = new QVBoxLayout;
-    left->addWidget(tabs_);
-    left->addWidget(label_);
-    left->addWidget(grid_, 1);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addWidget(frame_);
+    // The tab row with the refresh button over the frame's left; under the list's label, the grid
+    // and the button frame at one top.
+    layout_ = new QGridLayout(this);
+    layout_->addWidget(tabs_, 0, 0);
+    layout_->addWidget(cmdRefresh_, 0, 1, Qt::AlignLeft);
+    layout_->addWidget(label_, 1, 0, Qt::AlignTop);
+    layout_->addWidget(grid_, 2, 0);
+    layout_->addWidget(frame_, 2, 1);
+    layout_->setColumnStretch(0, 1);
+    layout_->setRowStretch(2, 1);
 
     connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::Refresh);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { closeWith(true); });
@@ -315,6 +320,10 @@ void dlgSet::RefreshCountTable()
         counts_->clear();
         counts_->setColumnCount(2);
         counts_->setHorizontalHeaderLabels({QStringLiteral("工作"), QStringLiteral("数量")});
+        // Each column as wide as its heading in the format, trailing blanks included.
+        const QString formats[] = {QStringLiteral("工作      "), QStringLiteral("数量  ")};
+        for (int c = 0; c < 2; ++c)
+            counts_->setColumnWidth(c, counts_->fontMetrics().horizontalAdvance(formats[c]) + 6);
         counts_->setRowCount(rows.rowCount() + 2);
         Decimal sum;
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -322,7 +331,7 @@ void dlgSet::RefreshCountTable()
             counts_->setItem(r, 1, new QTableWidgetItem(variantText(rows.at(r, 1))));
             sum += Decimal::fromVariant(rows.at(r, 1));
         }
-        counts_->setRowHeight(rows.rowCount(), 6);
+        counts_->setRowHeight(rows.rowCount(), px(80));
         counts_->setItem(rows.rowCount() + 1, 0, new QTableWidgetItem(QStringLiteral("合计")));
         counts_->setItem(rows.rowCount() + 1, 1, new QTableWidgetItem(sum.toString()));
     } catch (const DbError& e) {
@@ -335,7 +344,8 @@ void dlgSet::Refresh()
     const int first = grid_->rowAt(0);
     try {
         const Recordset rows = use_->connection().query(query_.sql, query_.binds);
-        grid_->bind(rows, kind_.map, grid_->visibleRows());  // the count follows the rows read again
+        // The count follows the rows read again; the rows keep their height.
+        grid_->bind(rows, kind_.map, ListGrid::KeepRows);
     } catch (const DbError&) {
         // Every step of the refresh goes on past its own failure without a word: the grid keeps
         // what it showed.
@@ -517,7 +527,26 @@ void dlgSet::showEvent(QShowEvent* event)
         move(nLeft != -1 ? nLeft / kTwips : x(), nTop != -1 ? nTop / kTwips : y());
     home_ = pos();
     setMinimumSize(size());
+    placeGridTop();
     grid_->fitRows(rows_);  // the grid as it shows: styled and laid out
+}
+
+void dlgSet::resizeEvent(QResizeEvent* event)
+{
+    ListWindow::resizeEvent(event);
+    placeGridTop();
+}
+
+void dlgSet::placeGridTop()
+{
+    // The tab strip runs from 90 twips under the window's top to 100 above its bottom; when it is
+    // higher than 5000 twips the grid and the button frame stand lower, at 663 twips instead of 510.
+    const bool tall = height() * kTwips - 90 - 100 > 5000;
+    const int labelRow = tall ? label_->sizeHint().height() + px(663) - px(510) : 0;
+    if (layout_->rowMinimumHeight(1) != labelRow) {
+        layout_->setRowMinimumHeight(1, labelRow);
+        layout_->activate();  // the grid stands at its new top and height before its rows are counted
+    }
 }
 
 void dlgSet::done(int r)

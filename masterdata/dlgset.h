@@ -16,6 +16,7 @@ class QPushButton;
 class QTabBar;
 class QTableWidget;
 class QFrame;
+class QGridLayout;
 
 namespace salon {
 
@@ -43,10 +44,13 @@ public:
 protected:
     void choose() override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void done(int r) override;
 
 private:
     void applyKind(const QString& word);
+    // The grid and the button frame stand lower in a tall window.
+    void placeGridTop();
     bool fail(const QString& text);
     void appendResult(const QString& word);
     void placeDialog(RecordDialogArgs& a) const;
@@ -68,6 +72,7 @@ private:
     ListQuery query_;
     QString countQuery_;
 
+    QGridLayout* layout_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QLabel* label_ = nullptr;
     ListGrid* grid_ = nullptr;

@@ -50,7 +50,8 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
 {
     setUpdatesEnabled(false);
     clear();
-    visibleRows_ = visibleRows;
+    if (visibleRows != KeepRows)
+        visibleRows_ = visibleRows;
     setColumnCount(int(map.size()));
     align_.clear();
     numbers_.clear();
@@ -64,7 +65,8 @@ int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int v
         head->setData(Qt::UserRole, map[i].column);  // the hidden second heading: the source column
         setHorizontalHeaderItem(i, head);
     }
-    fitRows(visibleRows);  // under the heading as it reads
+    if (visibleRows != KeepRows)
+        fitRows(visibleRows);  // under the heading as it reads
     records_ = rows.rowCount();
     setRowCount(records_);
     for (int r = 0; r < records_; ++r) {
@@ -162,14 +164,13 @@ void ListGrid::fitRows(int rows)
 
 int ListGrid::rowsThatFit() const
 {
-    // The inverse of fitRows: the rows of the current height that share the grid under the heading,
-    // to the nearest whole row, so that fitting them again keeps the rows as high as they are.
+    // The whole rows of the current height under the heading; a part of a row does not count.
     const int rowHeight = verticalHeader()->defaultSectionSize();
     const int inner = height() - 2 * frameWidth();
     if (rowHeight <= 0 || inner <= 0)
         return 0;
     const int heading = std::max(rowHeight, horizontalHeader()->sizeHint().height());
-    return std::max(0, int(std::nearbyint(double(inner - heading) / rowHeight)));
+    return std::max(0, (inner - heading) / rowHeight);
 }
 
 void ListGrid::pad()

@@ -23,7 +23,9 @@ public:
 
     // Shows the rows of `rows` under the map's captions; hidden: column 0 and every column whose
     // segment is blank (one without a segment keeps the default width); the rows are sized for
-    // `visibleRows` (fitRows). Returns the number of data rows.
+    // `visibleRows` (fitRows), or keep their height and the rows that fit with KeepRows (a refresh).
+    // Returns the number of data rows.
+    static constexpr int KeepRows = 0;
     int bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows);
     // The number columns by source column (upper case): such a column shows its numbers right-aligned
     // in their shortest form, as the database gives them (20, 27.5), and cells() still gives the

@@ -717,9 +717,12 @@ TEST_P(MasterList, AKindsRowsFillItsGrid)
         const int rowHeight = w.grid()->rowHeight(0);
         EXPECT_GE(rowHeight, w.grid()->fontMetrics().height());
         const QTableWidget* g = w.grid();
-        // The heading and the kind's rows fill the grid, each row to the nearest pixel.
+        // The heading and the kind's rows fill the grid, each row to the nearest pixel; rows as low as
+        // their text reach the grid's bottom at least.
         const int inner = g->height() - 2 * g->frameWidth(), heading = g->horizontalHeader()->height();
-        EXPECT_LE(2 * std::abs(heading + c.rows * rowHeight - inner), c.rows + 1) << rowHeight << ", " << heading << " in " << inner;
+        const bool filled = 2 * std::abs(heading + c.rows * rowHeight - inner) <= c.rows + 1;
+        const bool textHigh = rowHeight == g->fontMetrics().height() + 2 && heading + c.rows * rowHeight >= inner;
+        EXPECT_TRUE(filled || textHigh) << rowHeight << ", " << heading << " in " << inner;
         EXPECT_EQ(w.grid()->rowCount(), w.grid()->visibleRows() + 1);  // padded one past the rows that show
         // A refresh sizes the rows again for the same rows: they keep their height.
         const int rowsShown = w.grid()->visibleRows();
@@ -730,7 +733,8 @@ TEST_P(MasterList, AKindsRowsFillItsGrid)
 }
 
 // The employee tabs show as many rows as the window holds at the time: after the window has grown,
-// another tab keeps the rows as high as they were and shows more of them.
+// another tab shows the whole rows the grown grid holds, sized again to fill it (a little higher
+// than they were, never by a row's share).
 TEST_P(MasterList, AnEmployeeTabShowsTheRowsTheGrownWindowHolds)
 {
     G().OperatorRights = QStringLiteral("YG=T");
@@ -748,6 +752,95 @@ TEST_P(MasterList, AnEmployeeTabShowsTheRowsTheGrownWindowHolds)
     w.findChild<QTabBar*>()->setCurrentIndex(1);  // the operators
     QApplication::processEvents();
     EXPECT_EQ(a.Kind, QStringLiteral("GY_SYSTEM"));
-    EXPECT_EQ(shown / g->rowHeight(0), shown / height);
+    const int fit = shown / height;
+    EXPECT_EQ(w.grid()->visibleRows(), fit);
+    const int inner = g->height() - 2 * g->frameWidth(), heading = g->horizontalHeader()->height();
+    EXPECT_LE(2 * std::abs(heading + fit * g->rowHeight(0) - inner), fit + 1) << g->rowHeight(0) << ", " << heading << " in " << inner;
     EXPECT_LT(g->rowHeight(0) - height, height / 16 + 1);
+}
+
+// The employee window's counts per job stand under the buttons as wide as their table (1560
+// twips, without a border), the buttons keep their own width (1215 twips), and a thin row of 80
+// twips parts the counts from their total.
+TEST_P(MasterList, TheEmployeeCountsStandUnderTheButtonsAsWideAsTheirTable)
+{
+    G().OperatorRights = QStringLiteral("YG=T");
+    exec(QStringLiteral("INSERT INTO MMEmployee (FNo, FName, 工作) VALUES ('J1', '乙', '技师'), ('J2', '丙', '技师'), ('S1', '甲', '服务生')"));
+    MasterListArgs& a = args("EMPLOYEE");
+    dlgSet w(a);
+    ASSERT_FALSE(a.Result.contains(u"ERROR"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    auto* counts = w.findChild<QTableWidget*>(QStringLiteral("HFG_TJ"));
+    const QWidget* frame = w.findChild<QFrame*>(QStringLiteral("Frame1"));
+    EXPECT_EQ(counts->width(), 1560 / 15);
+    EXPECT_EQ(counts->frameWidth(), 0);
+    EXPECT_EQ(frame->width(), 1560 / 15);
+    for (const char* name : {"cmdClose", "CmdAdd", "cmdEdit", "CmdDel", "cmdPrint"})
+        EXPECT_LE(button(w, name)->width(), 1215 / 15) << name;
+    EXPECT_EQ(counts->horizontalScrollBar()->maximum(), 0);  // both columns show whole
+    ASSERT_EQ(counts->rowCount(), 4);
+    EXPECT_EQ(counts->rowHeight(2), 80 / 15);
+    EXPECT_EQ(counts->item(3, 0)->text() + u'|' + counts->item(3, 1)->text(), QStringLiteral("合计|3"));
+}
+
+// A new height of the window counts the whole rows of the present height under the heading, a part
+// of a row not counted; the list stays padded one row past them, and a refresh keeps the rows as
+// high and as many as they are.
+TEST_P(MasterList, AResizeCountsTheWholeRowsThatFit)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QTableWidget* g = w.grid();
+    const int rowHeight = g->rowHeight(0);
+    bool partRowSeen = false;  // a height whose last row shows by half or more
+    for (int grow = 1; grow <= 2 * rowHeight; ++grow) {
+        w.resize(w.width(), w.height() + 1);
+        QApplication::processEvents();
+        const int under = g->height() - 2 * g->frameWidth() - std::max(rowHeight, g->horizontalHeader()->sizeHint().height());
+        SCOPED_TRACE(under);
+        ASSERT_EQ(g->rowHeight(0), rowHeight);
+        EXPECT_EQ(w.grid()->visibleRows(), under / rowHeight);
+        EXPECT_EQ(g->rowCount(), under / rowHeight + 1);
+        partRowSeen = partRowSeen || 2 * (under % rowHeight) >= rowHeight;
+    }
+    EXPECT_TRUE(partRowSeen);
+    const int fit = w.grid()->visibleRows();
+    w.Refresh();
+    EXPECT_EQ(g->rowHeight(0), rowHeight);
+    EXPECT_EQ(w.grid()->visibleRows(), fit);
+    EXPECT_EQ(g->rowCount(), fit + 1);
+}
+
+// The grid and the button frame start at one top, under the tab row and its refresh button; a
+// window whose tab strip is higher than 5000 twips moves both down from 510 to 663 twips.
+TEST_P(MasterList, TheGridAndTheButtonsStandAtOneTopThatATallWindowMovesDown)
+{
+    storages();
+    MasterListArgs& a = args("MMStorage");
+    dlgSet w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto topOf = [&](const QWidget* c) { return c->mapTo(&w, QPoint()).y(); };
+    const QWidget* grid = w.grid();
+    const QWidget* close = button(w, "cmdClose");
+    const int shortTop = topOf(grid);
+    EXPECT_EQ(topOf(close), shortTop);
+    EXPECT_LT(topOf(button(w, "CmdRefresh")) + button(w, "CmdRefresh")->height(), shortTop);
+    // The tab strip stands 90 twips from the top and 100 above the bottom.
+    const struct {
+        int height;  // twips of the window's inside
+        int moved;   // pixels the grid and the buttons stand lower
+    } cases[] = {{5190 + 15, (663 - 510) / 15}, {5190, 0}, {6000, (663 - 510) / 15}, {3870, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        w.resize(w.width(), c.height / 15);
+        QApplication::processEvents();
+        EXPECT_EQ(topOf(grid), shortTop + c.moved);
+        EXPECT_EQ(topOf(close), topOf(grid));
+    }
 }
