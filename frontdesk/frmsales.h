@@ -62,7 +62,8 @@ struct SalesDraft {
     QStringList unbilledLines;            // a checkout's open lines taken off the grid (FGUID)
     bool noBillRate = false;              // a stored bill without a whole-bill rate (stored as -1)
     bool rateEmpty = false;               // the whole-bill rate box is empty: the bill stores no rate (-1)
-    Decimal cardMoneyAfter, cardPoints;   // a stored bill's card balance after it and the card's points
+    Decimal cardMoneyAfter;               // a stored bill's card balance after it
+    Decimal cardPoints;                   // the card's points as the card panel shows them
     // A return taken over from a stored bill: the bill it takes back. A reverse checkout cancels
     // that checkout bill, and the posting puts its desks back.
     bool reverse = false;

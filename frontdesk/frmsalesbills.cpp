@@ -499,6 +499,9 @@ void FrmSales::headerToDraft()
     draft_.billName = args_.BillName;
     draft_.deskKind = deskKind();
     draft_.rateEmpty = rate_->text().trimmed().isEmpty();
+    // The card's points as its panel shows them: the card's own on a new bill, the sale's on a bill
+    // taken over from it.
+    draft_.cardPoints = Decimal::parse(cardPointsBox_->text().trimmed()).value_or(Decimal());
 }
 
 bool FrmSales::save() { return saveBill(false); }

@@ -196,6 +196,13 @@ protected:
         dialog->load();
         return dialog;
     }
+    // 引入单据 of a return form: the counter sale of that number chosen in the report window.
+    static void importSale(FrmSales& form, const QString& sold)
+    {
+        SetReportWindowOpener([&](ReportArgs& a, QWidget*) { a.Caption = S("FPeriod=202612\r\nFGroup=外卖\r\nFNum=") + sold; });
+        form.command(S("引入单据"));
+        SetReportWindowOpener({});
+    }
     CheckoutBillOpener savedHook_;
 };
 
@@ -801,6 +808,33 @@ TEST_P(SalesFormPosting, TheRuleNoDiscountStoresRebateOptionZero)
         ASSERT_TRUE(LoadAisSettings());
     });
     EXPECT_EQ(c().scalar(S("SELECT FRebateOption FROM ICSales")).toInt(), 0);
+}
+
+// A return taken over from a sale stores the card's points total its card panel shows (the sale's),
+// and the card's balance as the card holds it at the save.
+TEST_P(SalesFormPosting, AReturnTakenOverStoresTheCardsPointsItsPanelShows)
+{
+    c().exec(S("UPDATE MMAisSet SET FCardPwdRule = '禁用'"));
+    ASSERT_TRUE(LoadAisSettings());
+    c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FSumMark, FCardState, FDecFlag, FAddFlag) VALUES "
+               "('8001', 'M1', 200, 50, '使用', TRUE, TRUE)"));
+    saveTwoLinesWithCard("8001");
+    const QString sold = c().scalar(S("SELECT FNum FROM ICSales")).toString();
+    c().exec(S("UPDATE MMCard SET FSumMark = 70, FMoney = 150 WHERE FCardNo = '8001'"));
+
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form, sold);
+    EXPECT_EQ(form.text(S("卡积分")), S("50"));
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    const Recordset back = c().query(S("SELECT FSumMark, FCardMoney FROM ICSales WHERE FGroup = '退卖'"));
+    ASSERT_EQ(back.rowCount(), 1);
+    EXPECT_EQ(back.decimal(S("FSumMark")).toString(), S("50"));
+    EXPECT_EQ(back.decimal(S("FCardMoney")).toString(), S("150"));
 }
 
 // A desk line keeps where, when and by whom it was added: the bill stores its own workstation,
