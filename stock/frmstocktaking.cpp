@@ -120,6 +120,8 @@ void OpenStocktakingBill(const QString& billName, const QString& mode, const QSt
                          const QString& period)
 {
     billform::BillFormArgs args = billform::MakeBillFormArgs(billName, mode, word, number, period);
+    // A bill asked for without a period is looked for in every period.
+    if (mode == billform::BillFormMode::Browse) args.Period = period;
     billform::LineBillForm form(args, StocktakingBillKind(billName) ? StocktakingKinds() : PriceAdjustmentKinds());
     billform::OpenLineBillForm(form, args);
 }

@@ -92,6 +92,17 @@ protected:
         for (int c = 0; c < columns; ++c) out << (f.grid()->item(row, c) ? f.grid()->item(row, c)->text() : QString());
         return out;
     }
+    // A stocktaking (a loss of 1 of G1 in 001) and a price adjustment (G1 from 5 to 5.5), both number 1,
+    // their headers and lines then changed by `assignment`.
+    void storeBillOfEachKindSetting(const QString& assignment)
+    {
+        ASSERT_TRUE(SaveStocktakingBill(AisConnection(), billOf("001", {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}}),
+                                        {2, 2, 2}).ok);
+        StockBill adjust = billOf("001", {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}});
+        ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
+        for (const char* table : {"ICPanDian", "ICPandianDetail", "ICTiaojia", "ICTiaojiaDetail"})
+            AisConnection().exec(S("UPDATE ") + S(table) + S(" SET ") + assignment);
+    }
     QStringList stock() { return rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock ORDER BY FIncode"); }
     QStringList storage() { return rows("SELECT FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage ORDER BY FIncode, FStorageNo"); }
     // A stocktaking of 盘点单 saved through the form: a loss of G1 and a gain of G2 in 001.
@@ -351,12 +362,7 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
 // before it is another number, by the drill-down and by 指定单号 alike, in both forms.
 TEST_P(StocktakingForms, ANumberAskedForIsMatchedAsStored)
 {
-    const std::vector<StockBillLine> count = {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}};
-    ASSERT_TRUE(SaveStocktakingBill(AisConnection(), billOf("001", {count.begin(), count.end()}), {2, 2, 2}).ok);
-    StockBill adjust = billOf("001", {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}});
-    ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
-    for (const char* table : {"ICPanDian", "ICPandianDetail", "ICTiaojia", "ICTiaojiaDetail"})
-        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FNum = ' 1'"));
+    ASSERT_NO_FATAL_FAILURE(storeBillOfEachKindSetting(S("FNum = ' 1'")));
     test::DialogScript script;
     stock::RegisterStocktakingCommands(false);
     script.message(S("'盘点-1'号盘点单不存在！"));
@@ -371,6 +377,30 @@ TEST_P(StocktakingForms, ANumberAskedForIsMatchedAsStored)
     script.input(S("1"));
     script.message(S("指定的盘点单不存在。"));
     f.menuKey(S("指定单号"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A report row without a period opens its bill from every period: a bill of an earlier period shows
+// with its own period, in both forms.
+TEST_P(StocktakingForms, ADrillDownWithoutAPeriodLooksInEveryPeriod)
+{
+    ASSERT_NO_FATAL_FAILURE(storeBillOfEachKindSetting(S("FPeriod = 202611")));
+    test::DialogScript script;
+    stock::RegisterStocktakingCommands(false);
+    for (const char* key : {"PANDIAN", "TIAOJIADETAIL"}) {
+        SCOPED_TRACE(key);
+        QString period;
+        int lines = 0;
+        script.form([&](QDialog& d) {
+            auto& shown = static_cast<LineBillForm&>(d);
+            period = shown.field(1)->text();
+            lines = shown.lineCount();
+            return 0;
+        });
+        EXPECT_TRUE(OpenReportBill(S(key), QString(), S(key) == u"PANDIAN" ? S("盘点") : S("调价"), S("1"), nullptr));
+        EXPECT_EQ(period, S("202611"));
+        EXPECT_EQ(lines, 1);
+    }
     EXPECT_TRUE(script.finished());
 }
 
