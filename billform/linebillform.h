@@ -206,6 +206,9 @@ struct LineBillKind {
     // A new bill keeps the word its box shows (the word of the bill shown last, the box not being
     // typed in) and is numbered and saved under it; else it takes the kind's word.
     bool keepsShownWord = false;
+    // Whether a word box left empty (by a stored bill without a word) stays empty in a new bill, which
+    // the save then refuses; else the kind's word fills it.
+    bool emptyWordStays = false;
     // The rules of the kind's amounts, the save's own: a line's amount at `amountPlaces` places, and
     // the refusal of the cash paid now against the total ("" when it goes).
     std::function<Decimal(const StockBillLine& line, int amountPlaces)> lineAmount;

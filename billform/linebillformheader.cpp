@@ -211,7 +211,8 @@ bool LineBillForm::NewBill()
     for (int list : {0, 3, 4}) combo(list)->setCurrentIndex(-1);
     field(1)->setText(QString::number(GetAisSetting(QStringLiteral("FCurrPeriod")).toInt()));
     // A form whose word list switches kinds keeps the word it shows (a word of no kind included).
-    if ((kind_.switchWords.isEmpty() && !kind_.keepsShownWord) || field(2)->text().isEmpty()) field(2)->setText(kind_.word);
+    if ((kind_.switchWords.isEmpty() && !kind_.keepsShownWord) || (field(2)->text().isEmpty() && !kind_.emptyWordStays))
+        field(2)->setText(kind_.word);
     field(12)->setText(G().OperatorName);
     keepLabel_->hide();
     keep_->hide();

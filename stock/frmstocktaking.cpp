@@ -15,7 +15,7 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 // What the stocktaking and price-adjustment bills share beyond every stock bill: the goods list of
 // the stock, the 审核 footer alone, the focus on a cancelled line change, no print settings button,
 // the period button, the spinner, the goods name and picker as tab stops, moves over every word, a new
-// bill in the word shown.
+// bill in the word shown, even an empty one.
 billform::LineBillKind stocktakingShared(const StockBillKind& k)
 {
     billform::LineBillKind d = StockLineBillKind(k);
@@ -39,6 +39,7 @@ billform::LineBillKind stocktakingShared(const StockBillKind& k)
     d.movesKeepToWord = false;  // the moves run over every word of the bill type, by period alone
     d.movesTakeWord = true;     // and 指定单号 then looks in the word of the bill moved to
     d.keepsShownWord = true;    // and a new bill goes on in the word of the bill shown
+    d.emptyWordStays = true;    // (none when that bill has none)
     d.numberAsStored = true;    // a number asked for names the bill stored under exactly that number
     d.titleFamily = S("宋体");
     d.totalPoints = 12;
@@ -120,6 +121,8 @@ void OpenStocktakingBill(const QString& billName, const QString& mode, const QSt
                          const QString& period)
 {
     billform::BillFormArgs args = billform::MakeBillFormArgs(billName, mode, word, number, period);
+    // A bill asked for without a period is looked for in every period.
+    if (mode == billform::BillFormMode::Browse) args.Period = period;
     billform::LineBillForm form(args, StocktakingBillKind(billName) ? StocktakingKinds() : PriceAdjustmentKinds());
     billform::OpenLineBillForm(form, args);
 }

@@ -92,6 +92,17 @@ protected:
         for (int c = 0; c < columns; ++c) out << (f.grid()->item(row, c) ? f.grid()->item(row, c)->text() : QString());
         return out;
     }
+    // A stocktaking (a loss of 1 of G1 in 001) and a price adjustment (G1 from 5 to 5.5), both number 1,
+    // their headers and lines then changed by `assignment`.
+    void storeBillOfEachKindSetting(const QString& assignment)
+    {
+        ASSERT_TRUE(SaveStocktakingBill(AisConnection(), billOf("001", {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}}),
+                                        {2, 2, 2}).ok);
+        StockBill adjust = billOf("001", {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}});
+        ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
+        for (const char* table : {"ICPanDian", "ICPandianDetail", "ICTiaojia", "ICTiaojiaDetail"})
+            AisConnection().exec(S("UPDATE ") + S(table) + S(" SET ") + assignment);
+    }
     QStringList stock() { return rows("SELECT FIncode, FQty, FIamt, FAvgInprc, FInprc, FFlag FROM ICGoods_Stock ORDER BY FIncode"); }
     QStringList storage() { return rows("SELECT FIncode, FStorageNo, FQty, FIamt, FQty0, FIamt0, FFlag FROM ICStorage ORDER BY FIncode, FStorageNo"); }
     // A stocktaking of 盘点单 saved through the form: a loss of G1 and a gain of G2 in 001.
@@ -351,12 +362,7 @@ TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
 // before it is another number, by the drill-down and by 指定单号 alike, in both forms.
 TEST_P(StocktakingForms, ANumberAskedForIsMatchedAsStored)
 {
-    const std::vector<StockBillLine> count = {{S("G1"), S("洗发水"), D("5"), D("-1"), QString(), S("Y")}};
-    ASSERT_TRUE(SaveStocktakingBill(AisConnection(), billOf("001", {count.begin(), count.end()}), {2, 2, 2}).ok);
-    StockBill adjust = billOf("001", {{S("G1"), S("洗发水"), D("5.5"), D("10"), QString(), S("Y"), D("5")}});
-    ASSERT_TRUE(SavePriceAdjustmentBill(AisConnection(), adjust, {2, 2, 2}).ok);
-    for (const char* table : {"ICPanDian", "ICPandianDetail", "ICTiaojia", "ICTiaojiaDetail"})
-        AisConnection().exec(S("UPDATE ") + S(table) + S(" SET FNum = ' 1'"));
+    ASSERT_NO_FATAL_FAILURE(storeBillOfEachKindSetting(S("FNum = ' 1'")));
     test::DialogScript script;
     stock::RegisterStocktakingCommands(false);
     script.message(S("'盘点-1'号盘点单不存在！"));
@@ -371,6 +377,30 @@ TEST_P(StocktakingForms, ANumberAskedForIsMatchedAsStored)
     script.input(S("1"));
     script.message(S("指定的盘点单不存在。"));
     f.menuKey(S("指定单号"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A report row without a period opens its bill from every period: a bill of an earlier period shows
+// with its own period, in both forms.
+TEST_P(StocktakingForms, ADrillDownWithoutAPeriodLooksInEveryPeriod)
+{
+    ASSERT_NO_FATAL_FAILURE(storeBillOfEachKindSetting(S("FPeriod = 202611")));
+    test::DialogScript script;
+    stock::RegisterStocktakingCommands(false);
+    for (const char* key : {"PANDIAN", "TIAOJIADETAIL"}) {
+        SCOPED_TRACE(key);
+        QString period;
+        int lines = 0;
+        script.form([&](QDialog& d) {
+            auto& shown = static_cast<LineBillForm&>(d);
+            period = shown.field(1)->text();
+            lines = shown.lineCount();
+            return 0;
+        });
+        EXPECT_TRUE(OpenReportBill(S(key), QString(), S(key) == u"PANDIAN" ? S("盘点") : S("调价"), S("1"), nullptr));
+        EXPECT_EQ(period, S("202611"));
+        EXPECT_EQ(lines, 1);
+    }
     EXPECT_TRUE(script.finished());
 }
 
@@ -720,37 +750,51 @@ TEST_P(StocktakingForms, MovesRunOverEveryWord)
 TEST_P(StocktakingForms, ANewBillIsStoredUnderTheWordItShows)
 {
     Connection& c = AisConnection();
-    for (const char* bill : {"盘点单", "调价单"}) {
-        SCOPED_TRACE(bill);
-        const bool counting = S(bill) == u"盘点单";
-        const QString header = counting ? S("ICPanDian") : S("ICTiaojia");
-        c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FOrder, FSerialNumNext, FNumNext) VALUES (?, '二', 1, 6, 4)"), {S(bill)});
-        c.exec(S("INSERT INTO ") + header + S(" (FSerialNum, FPeriod, FGroup, FNum, FDate) VALUES (5, 202612, '二', '3', '2026-12-01')"));
-        c.exec(S("INSERT INTO ") + header + S("Detail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty) VALUES (1, 202612, '二', '3', 'G2', 1)"));
-        test::DialogScript script;
-        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::Browse, {}, {}, {});
-        LineBillForm f(args, counting ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
-        f.load();
-        test::ShowActive(f);
-        ASSERT_EQ(f.field(2)->text(), S("二"));
-        f.toolbarKey(S("保存"));  // 开单
-        EXPECT_EQ(f.field(2)->text() + S("|") + f.field(0)->text() + S("|") + f.field(3)->text(), S("二|6|4"));
-        if (counting) {
-            choose(f.combo(3), S("001"));
-            countLine(f, "G1", "-1");
-        } else {
-            costLine(f, "G1", "6");
+    c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FOrder, FSerialNumNext, FNumNext) VALUES "
+             "('盘点单', '二', 1, 6, 4), ('调价单', '二', 1, 6, 4)"));
+    // A stored bill without a word leaves the new bill without one: no numbers, and the save refuses it.
+    const struct {
+        const char* word;
+        const char* shown;  // word, serial and number of the new bill
+        const char* said;
+    } words[] = {{"二", "二|6|4", nullptr}, {"", "||", "单据顺序号未指定！"}};
+    for (const char* bill : {"盘点单", "调价单"})
+        for (const auto& w : words) {
+            SCOPED_TRACE(std::string(bill) + " " + w.word);
+            const bool counting = S(bill) == u"盘点单";
+            const QString header = counting ? S("ICPanDian") : S("ICTiaojia");
+            c.exec(S("DELETE FROM ") + header);
+            c.exec(S("DELETE FROM ") + header + S("Detail"));
+            c.exec(S("INSERT INTO ") + header + S(" (FSerialNum, FPeriod, FGroup, FNum, FDate) VALUES (5, 202612, ?, '3', '2026-12-01')"),
+                   {S(w.word)});
+            c.exec(S("INSERT INTO ") + header + S("Detail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty) VALUES (1, 202612, ?, '3', 'G2', 1)"),
+                   {S(w.word)});
+            test::DialogScript script;
+            BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::Browse, {}, {}, {});
+            LineBillForm f(args, counting ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+            f.load();
+            test::ShowActive(f);
+            ASSERT_EQ(f.field(0)->text(), S("5"));
+            f.toolbarKey(S("保存"));  // 开单
+            EXPECT_EQ(f.field(2)->text() + S("|") + f.field(0)->text() + S("|") + f.field(3)->text(), S(w.shown));
+            if (counting) {
+                choose(f.combo(3), S("001"));
+                countLine(f, "G1", "-1");
+            } else {
+                costLine(f, "G1", "6");
+            }
+            script.message(w.said ? S(w.said) : S("［") + S(bill) + S("］保存成功！"));
+            f.toolbarKey(S("保存"));
+            EXPECT_TRUE(script.finished());
+            const auto stored = [&](const QString& sql) { return test::StoredRows(c, sql.toUtf8().constData()); };
+            EXPECT_EQ(stored(S("SELECT FSerialNum, FGroup, FNum FROM ") + header + S(" WHERE FSerialNum <> 5")),
+                      w.said ? QStringList() : QStringList{S("6|二|4")});
+            f.hide();
+            if (w.said) continue;
+            EXPECT_EQ(stored(S("SELECT FGroup, FNum FROM ") + header + S("Detail WHERE FNum <> '3'")), QStringList{S("二|4")});
+            EXPECT_EQ(stored(S("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FGroup = '二' AND FBillType = '") + S(bill) + S("'")),
+                      QStringList{S("7|5")});
         }
-        script.message(S("［") + S(bill) + S("］保存成功！"));
-        f.toolbarKey(S("保存"));
-        EXPECT_TRUE(script.finished());
-        const auto stored = [&](const QString& sql) { return test::StoredRows(c, sql.toUtf8().constData()); };
-        EXPECT_EQ(stored(S("SELECT FSerialNum, FGroup, FNum FROM ") + header + S(" WHERE FSerialNum <> 5")), QStringList{S("6|二|4")});
-        EXPECT_EQ(stored(S("SELECT FGroup, FNum FROM ") + header + S("Detail WHERE FNum <> '3'")), QStringList{S("二|4")});
-        EXPECT_EQ(stored(S("SELECT FSerialNumNext, FNumNext FROM MMBillGroup WHERE FGroup = '二' AND FBillType = '") + S(bill) + S("'")),
-                  QStringList{S("7|5")});
-        f.hide();
-    }
 }
 
 // The period chooser opens on the release of any mouse button over its button; the menu closed
