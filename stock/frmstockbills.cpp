@@ -119,7 +119,6 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.personColumn = S("FEmployee");
     d.personMissing = S("经办人未指定！");
     d.personCheckedOnOpen = true;
-    d.personGoneTitle = S("提示");
     // The department is read and stored but never shown or walked: the warehouse goes on to the
     // goods code, and Up there comes back to it.
     d.department = true;
@@ -143,7 +142,6 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     d.escFocus = 500;
     d.fixedFields = {0, 1, 2, 12, 13, 14};  // the total is typed
     d.browseButton = true;  // the purchase bills' toolbar, 调阅, 取消 and 系统设置 included
-    d.lineRefusalTitle.clear();
     d.switchWords = {S("入"), S("退入")};
     d.clearKeepsLists = true;
     d.headerButtonsTabbed = true;

@@ -292,11 +292,11 @@ TEST_P(StockBillForms, EveryKindSavesBrowsesAndPrints)
         }
         if (f.kind().transfer) choose(f.combo(4), S("002"));
         choose(f.combo(3), S("001"));
-        // A line without goods: titled "提示" on the purchase and transfer bills, with the
-        // program's title on the others.
+        // A line without goods: titled "提示" on the purchase, receiving and transfer bills, with
+        // the program's title on the requisitions.
         script.message(f.kind().codeMissing);
         f.cmd(1)->click();
-        EXPECT_EQ(script.shownMessages.last().title, purchase || f.kind().transfer ? S("提示") : G().ProductName);
+        EXPECT_EQ(script.shownMessages.last().title, fullToolbar || f.kind().transfer ? S("提示") : G().ProductName);
         addLine(f, "G2", "5", "2");
         if (purchase) typeEnter(f.field(7), S("2"));
         script.message(S("［") + S(k.name) + S("］保存成功！"));
@@ -1404,7 +1404,7 @@ TEST_P(StockBillForms, ReceivingHandlerGoneAndGoodsWithoutCost)
     LineBillForm f(args, stock::ReceivingKinds());
     f.load();
     ASSERT_EQ(script.shownMessages.size(), 1);
-    EXPECT_EQ(script.shownMessages[0].title, S("提示"));
+    EXPECT_EQ(script.shownMessages[0].title, G().ProductName);
     EXPECT_EQ(script.shownMessages[0].icon, ui::Icon::Information);
     EXPECT_EQ(f.field(9)->text(), QString());
     EXPECT_EQ(f.combo(0)->currentIndex(), -1);
@@ -1418,6 +1418,34 @@ TEST_P(StockBillForms, ReceivingHandlerGoneAndGoodsWithoutCost)
     EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Critical);
     EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
     EXPECT_EQ(f.detail(1)->text(), QString());
+}
+
+// A receiving line refused as it is committed is told in an information box titled "提示": no goods,
+// a quantity of 0, an amount beyond every amount. Nothing is taken.
+TEST_P(StockBillForms, ReceivingLineRefusals)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
+    show(f);
+    const struct {
+        const char* code;
+        const char* qty;
+        const char* message;
+    } cases[] = {{"", "", "没有指定商品！"}, {"G2", "0", "数量不能为零。"}, {"G2", "50000000000", "入库金额超出范围。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        typeEnter(f.detail(0), S(c.code));
+        typeEnter(f.detail(2), S(c.qty));
+        script.message(S(c.message));
+        f.cmd(1)->click();
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(script.shownMessages.last().text, S(c.message));
+        EXPECT_EQ(script.shownMessages.last().title, S("提示"));
+        EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
+        EXPECT_EQ(f.lineCount(), 0);
+    }
 }
 
 // Codes beyond the form's controls focus nothing: the second warehouse box is a transfer's, and
