@@ -380,8 +380,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         q.columns.append(rc);
 
         // A money column sorts ascending for any word but 降序, by value (a text in it by its leading
-        // number); the others by their position, only for 升序 and 降序.
-        const QString sort = col.sort.trimmed();
+        // number); the others by their position, only for 升序 and 降序. The word counts as stored.
+        const QString& sort = col.sort;
         const bool money = rc.type == FieldType::Currency && moneyFormat;
         QString key = QString::number(i + 1);
         if (money && e->type == ExprType::Text && agg == aggregates().constEnd()) {

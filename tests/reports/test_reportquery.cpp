@@ -438,6 +438,36 @@ TEST_P(ReportQueryTest, FieldsOfModulesNotRunAreNeitherShownNorCompared)
     EXPECT_EQ(run(), S("单号,手牌|0001 0002 0004"));
 }
 
+// The words of an output row count as stored, blanks and all (rows stored by other means than
+// the designer): a money column's sort word other than nothing sorts it by value, another
+// column's only when it is 升序 or 降序.
+TEST_P(ReportQueryTest, OutputWordsCountAsStored)
+{
+    const struct {
+        int row;            // the output row changed: 1 单号, 2 实收金额
+        const char* column; // its column and stored word
+        const char* word;
+        const char* orderBy;  // the statement's sort, "" for none
+    } cases[] = {
+        {2, "Order_No", " ", " ORDER BY 2"},
+        {1, "Order_No", " 升序", ""},
+        {1, "Order_No", "降序 ", ""},
+        {1, "Order_No", "降序", " ORDER BY 1 DESC"},
+    };
+    for (const auto& k : cases) {
+        ReportDefinition d = bills({});
+        d.columns = {{S("单号"), S("单号"), {}, {}, S("Yes")}, {S("实收"), S("实收金额"), {}, {}, S("Yes")}};
+        WriteReportDefinition(c_, kId, d);
+        c_.exec(S("UPDATE OUTINI SET %1 = ? WHERE ID = ? AND Node = ? AND FSerialNum = ?").arg(S(k.column)),
+                {S(k.word), kId, S("输出"), k.row});
+        QString error;
+        const auto q = BuildReportQuery(c_, ReportContextFromSettings(kId), error);
+        ASSERT_TRUE(q) << error.toStdString();
+        const qsizetype at = q->statement.indexOf(S(" ORDER BY"));
+        EXPECT_EQ(at < 0 ? QString() : q->statement.mid(at), S(k.orderBy)) << k.column << " '" << k.word << "'";
+    }
+}
+
 TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
 {
     QString error;
