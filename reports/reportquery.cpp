@@ -384,9 +384,11 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         const QString& sort = col.sort;
         const bool money = rc.type == FieldType::Currency && moneyFormat;
         QString key = QString::number(i + 1);
-        if (money && e->type == ExprType::Text && agg == aggregates().constEnd()) {
+        // A text there, or the least or greatest of one, sorts by its number.
+        if (money && e->type == ExprType::Text && (agg == aggregates().constEnd() || extreme)) {
+            const QString text = agg == aggregates().constEnd() ? exprText : *agg + u'(' + exprText + u')';
             QString unused;
-            if (const auto value = translator.translate(S("CONVERT(money, ") + exprText + u')', unused)) key = value->sql;
+            if (const auto value = translator.translate(S("CONVERT(money, ") + text + u')', unused)) key = value->sql;
         }
         if (sort == u"降序") orderBy << key + S(" DESC");
         else if (sort == u"升序" || (money && !sort.isEmpty())) orderBy << key;

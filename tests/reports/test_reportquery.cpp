@@ -264,6 +264,15 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
     EXPECT_EQ(firstColumn(notes).join(u' '), S("0004 0002 0001 0003"));
     notes.columns[1].sort = S("降序");
     EXPECT_EQ(firstColumn(notes).join(u' '), S("0003 0001 0002 0004"));
+    // So does the least or greatest of such a text.
+    notes.columns[0].aggregate = S("GROUP");
+    for (const char* extreme : {"最小值", "最大值"}) {
+        notes.columns[1].aggregate = S(extreme);
+        notes.columns[1].sort = S("升序");
+        EXPECT_EQ(firstColumn(notes).join(u' '), S("0004 0002 0001 0003")) << extreme;
+    }
+    notes.columns[0].aggregate.clear();
+    notes.columns[1].aggregate.clear();
     // Other columns sort for 升序 and 降序 alone.
     d.columns[1].sort.clear();
     d.columns[0].sort = S("顺序");
