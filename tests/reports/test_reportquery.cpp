@@ -475,6 +475,32 @@ TEST_P(ReportQueryTest, OutputWordsCountAsStored)
         const qsizetype at = q->statement.indexOf(S(" ORDER BY"));
         EXPECT_EQ(at < 0 ? QString() : q->statement.mid(at), S(k.orderBy)) << k.column << " '" << k.word << "'";
     }
+    // A field's aggregate is its word as stored: with a blank around it the field is shown as it
+    // is, row by row (an expression's word and GROUP are taken without their blanks).
+    const struct {
+        const char* field;
+        const char* word;
+        const char* shown;  // the column's name in the rows, and the rows shown
+    } symbols[] = {
+        {"实收金额", " 求和", "实收金额 -60.25 30.00 60.25 100.00"},
+        {"单号", "计数 ", "FNum 0001 0002 0003 0004"},
+        {"实收金额", "求和", "Sum0 130.00"},
+        {"Exp:[实收金额]", " 求和", "Sum0 130"},
+        {"实收金额", "GROUP ", "实收金额 -60.25 30.00 60.25 100.00"},
+    };
+    for (const auto& k : symbols) {
+        ReportDefinition d = bills({});
+        d.columns = {{S("x"), S(k.field), S("GROUP"), S("升序"), S("Yes")}};
+        WriteReportDefinition(c_, kId, d);
+        c_.exec(S("UPDATE OUTINI SET Symbol = ? WHERE ID = ? AND Node = ?"), {S(k.word), kId, S("输出")});
+        QString error;
+        const auto q = BuildReportQuery(c_, ReportContextFromSettings(kId), error);
+        ASSERT_TRUE(q) << error.toStdString();
+        const Recordset rs = RunReport(c_, *q);
+        QStringList shown{q->columns[0].field};
+        for (int r = 0; r < rs.rowCount(); ++r) shown << FormatReportValue(rs.at(r, 0), q->columns[0].type, q->columns[0].decimals);
+        EXPECT_EQ(shown.join(u' '), S(k.shown)) << k.field << " '" << k.word << "'";
+    }
 }
 
 TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)
