@@ -248,6 +248,9 @@ bool FrmReportClone::refreshReport(QString& error)
     std::optional<reports::ReportQuery> q;
     Recordset rows;
     try {
+        // The report's print settings first of all, as they are stored now (a private copy prints
+        // with those of the report it copies).
+        printSettings_ = LoadPrintSettings(use_->connection(), QString::number(ownId_));
         q = reports::BuildReportQuery(use_->connection(), k, error);
         if (!q) return false;
         rows = reports::RunReport(use_->connection(), *q);

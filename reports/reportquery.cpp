@@ -297,6 +297,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         const int i = int(q.columns.size());
         const QString symbol = col.aggregate.trimmed();
         const bool expression = col.field.startsWith(S("Exp:"));
+        // A field's aggregate is its word as stored; an expression's is taken without blanks.
+        const QString aggregate = expression ? symbol : col.aggregate;
         std::optional<ExprField> field;
         QString exprText;
         if (expression) {
@@ -317,11 +319,11 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         const TranslatedExpr* e = &both->on(c.engine());
         QString sql = e->sql, alias;
         TranslatedPair operand = *both;
-        const auto agg = aggregates().constFind(symbol);
+        const auto agg = aggregates().constFind(aggregate);
         // A money field is selected in the money decimals (its count aside): the value shown is the
         // one grouped, sorted and totalled.
         std::optional<TranslatedPair> shown;
-        if (!expression && field->fieldType == FieldType::Currency && moneyFormat && symbol != u"计数") {
+        if (!expression && field->fieldType == FieldType::Currency && moneyFormat && aggregate != u"计数") {
             const QString value = agg != aggregates().constEnd() ? *agg + u'(' + exprText + u')' : exprText;
             shown = translator.translateForBoth(S("ROUND(") + value + S(", ") + QString::number(moneyDecimals(k, field->column, col.field)) + u')', error);
             if (!shown) {
@@ -331,7 +333,7 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         }
         if (agg != aggregates().constEnd()) {
             sql = shown ? shown->on(c.engine()).sql : *agg + u'(' + e->sql + u')';
-            alias = aliasWords().value(symbol) + QString::number(i);
+            alias = aliasWords().value(aggregate) + QString::number(i);
             operand = {{*agg + u'(' + both->sqlite.sql + u')', ExprType::Number}, {*agg + u'(' + both->postgres.sql + u')', ExprType::Number}};
         } else {
             alias = expression ? S("Exp") + QString::number(i) : field->column;
@@ -359,8 +361,8 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         rc.caption = col.title.trimmed().isEmpty() ? alias : col.title;
         rc.field = alias;
         const int fieldType = field ? field->fieldType : 0;
-        const bool extreme = symbol == u"最小值" || symbol == u"最大值";
-        if (symbol == u"计数") rc.type = FieldType::Integer;
+        const bool extreme = aggregate == u"最小值" || aggregate == u"最大值";
+        if (aggregate == u"计数") rc.type = FieldType::Integer;
         // The least or greatest of a date or a text is that date or text: shown as such, never
         // read as a number.
         else if (extreme && field && !FieldType::isNumeric(fieldType)) rc.type = fieldType;
@@ -375,18 +377,20 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         rc.total = col.total == u"合计";
         if (rc.total && rc.type == FieldType::VarWChar) rc.type = FieldType::Currency;
         // A money field shows the money decimals whatever its aggregate: its count too ("2.00").
-        if ((rc.type == FieldType::Currency || symbol == u"计数") && fieldType == FieldType::Currency && moneyFormat)
+        if ((rc.type == FieldType::Currency || aggregate == u"计数") && fieldType == FieldType::Currency && moneyFormat)
             rc.decimals = moneyDecimals(k, field->column, col.field);
         q.columns.append(rc);
 
         // A money column sorts ascending for any word but 降序, by value (a text in it by its leading
-        // number); the others by their position, only for 升序 and 降序.
-        const QString sort = col.sort.trimmed();
+        // number); the others by their position, only for 升序 and 降序. The word counts as stored.
+        const QString& sort = col.sort;
         const bool money = rc.type == FieldType::Currency && moneyFormat;
         QString key = QString::number(i + 1);
-        if (money && e->type == ExprType::Text && agg == aggregates().constEnd()) {
+        // A text there, or the least or greatest of one, sorts by its number.
+        if (money && e->type == ExprType::Text && (agg == aggregates().constEnd() || extreme)) {
+            const QString text = agg == aggregates().constEnd() ? exprText : *agg + u'(' + exprText + u')';
             QString unused;
-            if (const auto value = translator.translate(S("CONVERT(money, ") + exprText + u')', unused)) key = value->sql;
+            if (const auto value = translator.translate(S("CONVERT(money, ") + text + u')', unused)) key = value->sql;
         }
         if (sort == u"降序") orderBy << key + S(" DESC");
         else if (sort == u"升序" || (money && !sort.isEmpty())) orderBy << key;

@@ -264,6 +264,15 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
     EXPECT_EQ(firstColumn(notes).join(u' '), S("0004 0002 0001 0003"));
     notes.columns[1].sort = S("降序");
     EXPECT_EQ(firstColumn(notes).join(u' '), S("0003 0001 0002 0004"));
+    // So does the least or greatest of such a text.
+    notes.columns[0].aggregate = S("GROUP");
+    for (const char* extreme : {"最小值", "最大值"}) {
+        notes.columns[1].aggregate = S(extreme);
+        notes.columns[1].sort = S("升序");
+        EXPECT_EQ(firstColumn(notes).join(u' '), S("0004 0002 0001 0003")) << extreme;
+    }
+    notes.columns[0].aggregate.clear();
+    notes.columns[1].aggregate.clear();
     // Other columns sort for 升序 and 降序 alone.
     d.columns[1].sort.clear();
     d.columns[0].sort = S("顺序");
@@ -436,6 +445,62 @@ TEST_P(ReportQueryTest, FieldsOfModulesNotRunAreNeitherShownNorCompared)
     c_.exec(S("UPDATE MMFieldInfo SET NoGN_GOODS = TRUE WHERE Table_Name = 'SALES' AND HZ_XX = ?"), {S("备注")});
     g.ModuleGoods = false;
     EXPECT_EQ(run(), S("单号,手牌|0001 0002 0004"));
+}
+
+// The words of an output row count as stored, blanks and all (rows stored by other means than
+// the designer): a money column's sort word other than nothing sorts it by value, another
+// column's only when it is 升序 or 降序.
+TEST_P(ReportQueryTest, OutputWordsCountAsStored)
+{
+    const struct {
+        int row;            // the output row changed: 1 单号, 2 实收金额
+        const char* column; // its column and stored word
+        const char* word;
+        const char* orderBy;  // the statement's sort, "" for none
+    } cases[] = {
+        {2, "Order_No", " ", " ORDER BY 2"},
+        {1, "Order_No", " 升序", ""},
+        {1, "Order_No", "降序 ", ""},
+        {1, "Order_No", "降序", " ORDER BY 1 DESC"},
+    };
+    for (const auto& k : cases) {
+        ReportDefinition d = bills({});
+        d.columns = {{S("单号"), S("单号"), {}, {}, S("Yes")}, {S("实收"), S("实收金额"), {}, {}, S("Yes")}};
+        WriteReportDefinition(c_, kId, d);
+        c_.exec(S("UPDATE OUTINI SET %1 = ? WHERE ID = ? AND Node = ? AND FSerialNum = ?").arg(S(k.column)),
+                {S(k.word), kId, S("输出"), k.row});
+        QString error;
+        const auto q = BuildReportQuery(c_, ReportContextFromSettings(kId), error);
+        ASSERT_TRUE(q) << error.toStdString();
+        const qsizetype at = q->statement.indexOf(S(" ORDER BY"));
+        EXPECT_EQ(at < 0 ? QString() : q->statement.mid(at), S(k.orderBy)) << k.column << " '" << k.word << "'";
+    }
+    // A field's aggregate is its word as stored: with a blank around it the field is shown as it
+    // is, row by row (an expression's word and GROUP are taken without their blanks).
+    const struct {
+        const char* field;
+        const char* word;
+        const char* shown;  // the column's name in the rows, and the rows shown
+    } symbols[] = {
+        {"实收金额", " 求和", "实收金额 -60.25 30.00 60.25 100.00"},
+        {"单号", "计数 ", "FNum 0001 0002 0003 0004"},
+        {"实收金额", "求和", "Sum0 130.00"},
+        {"Exp:[实收金额]", " 求和", "Sum0 130"},
+        {"实收金额", "GROUP ", "实收金额 -60.25 30.00 60.25 100.00"},
+    };
+    for (const auto& k : symbols) {
+        ReportDefinition d = bills({});
+        d.columns = {{S("x"), S(k.field), S("GROUP"), S("升序"), S("Yes")}};
+        WriteReportDefinition(c_, kId, d);
+        c_.exec(S("UPDATE OUTINI SET Symbol = ? WHERE ID = ? AND Node = ?"), {S(k.word), kId, S("输出")});
+        QString error;
+        const auto q = BuildReportQuery(c_, ReportContextFromSettings(kId), error);
+        ASSERT_TRUE(q) << error.toStdString();
+        const Recordset rs = RunReport(c_, *q);
+        QStringList shown{q->columns[0].field};
+        for (int r = 0; r < rs.rowCount(); ++r) shown << FormatReportValue(rs.at(r, 0), q->columns[0].type, q->columns[0].decimals);
+        EXPECT_EQ(shown.join(u' '), S(k.shown)) << k.field << " '" << k.word << "'";
+    }
 }
 
 TEST_P(ReportQueryTest, RefusesWhatCannotBeBuilt)

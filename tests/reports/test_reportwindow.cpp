@@ -531,6 +531,32 @@ TEST_P(ReportWindow, PrintAsksThePageSettingsFirstAndKeepsToThePlainStyle)
     }
 }
 
+// Each time the report is built anew it reads the report's print settings again: what another
+// window of the report stored since is the one printed.
+TEST_P(ReportWindow, ABuiltReportPrintsWithThePrintSettingsStoredLast)
+{
+    print::PrintCapture capture;
+    printOnWidePaper();
+    ReportArgs args = shiftBills();
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        SavePrintSettings(use_->connection(), S("339"), S("DR=58mm"));
+        action(w, "期间")->trigger();
+        action(w, "预览")->trigger();
+        return int(QDialog::Rejected);
+    });
+    script.form([](QDialog& d) {
+        auto& p = static_cast<DlgPeriodSelect&>(d);
+        QTest::mouseClick(p.okButton(), Qt::LeftButton);
+        return p.result();
+    });
+    script.message(S("指定报表打印模式不存在！"));
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(capture.pageJobs.isEmpty());
+}
+
 // The window's slot: claimed in the account set when it opens, its copy of the definition written
 // by the condition entry and shown from then on, and both gone when it closes.
 TEST_P(ReportWindow, ConditionsGoToTheWindowsSlotWhichClosingClears)
