@@ -195,6 +195,8 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
         return false;
     }
     loaded.calc.rules = draft_.calc.rules;
+    // The word's code is the form's, taken when it was opened: the next new bill is numbered with it.
+    loaded.wordCode = draft_.wordCode;
     draft_ = loaded;
     freshBill_ = false;
     draft_.billName = args_.BillName;

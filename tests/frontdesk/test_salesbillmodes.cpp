@@ -744,4 +744,27 @@ TEST_P(SalesBillModes, AShownLinesRateReadsAsANumber)
     EXPECT_TRUE(script.finished());
 }
 
+// A new bill begun after a stored one was shown is numbered with its word's code, as the first one
+// was: whether the form was opened on the stored bill or moved to it from a new one.
+TEST_P(SalesBillModes, ANewBillAfterAStoredOneIsNumberedWithItsWordsCode)
+{
+    storeBill("外卖", "W-1");
+    for (const bool openedOnIt : {true, false}) {
+        SCOPED_TRACE(openedOnIt);
+        SalesFormArgs args = openedOnIt ? browsing("W-1") : SalesFormArgs{};
+        args.BillName = S("销售单");
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        if (!openedOnIt) {
+            ASSERT_EQ(box(form, "单据号")->text(), S("WM-01-200705010043"));
+            form.command(S("首张单"));
+        }
+        ASSERT_EQ(box(form, "单据号")->text(), S("W-1"));
+        form.command(S("保存"));
+        ASSERT_EQ(form.mode(), S("开单"));
+        EXPECT_EQ(box(form, "单据号")->text(), S("WM-01-200705010043"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
