@@ -381,8 +381,9 @@ void FrmSales::showBill()
         cells[CTechnicianRule] = source.storedBill ? QString() : l.technicianRule.toString();
         cells[CWaiterRule] = source.storedBill ? QString() : l.waiterRule.toString();
         cells[CType] = source.type;
-        cells[CTechnicianNo] = source.technicianNo;
-        cells[CWaiterNo] = source.waiterNo;
+        // A stored bill's line shows no staff numbers; the line still carries them.
+        cells[CTechnicianNo] = source.storedBill ? QString() : source.technicianNo;
+        cells[CWaiterNo] = source.storedBill ? QString() : source.waiterNo;
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = grid_->item(r, c);
             if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);
