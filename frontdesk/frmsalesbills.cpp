@@ -91,6 +91,7 @@ bool FrmSales::newBill()
     RecalcSales(draft_.calc);
     draft_.calc.billRate = rate;
     freshBill_ = true;
+    loadedTotals_ = loadedChange_ = false;
     showBill();
     // Cash ticked by the setting is filled as its click fills it.
     if (ways_[PayCash]->isChecked())
@@ -199,6 +200,7 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     loaded.wordCode = draft_.wordCode;
     draft_ = loaded;
     freshBill_ = false;
+    loadedTotals_ = loadedChange_ = false;
     draft_.billName = args_.BillName;
     args_.Mode = QStringLiteral("浏览");
     args_.Group = draft_.calc.word;
@@ -297,6 +299,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     // The price kind is not applied to a bill taken over: its rate takes typing as the rest of its
     // header does, whoever the operator, until the options dialog applies the kind again.
     rateLocked_ = false;
+    loadedTotals_ = loadedChange_ = true;
     showBill();
     // The cursor goes where a new bill's goes.
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
@@ -307,6 +310,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 void FrmSales::recalc()
 {
     freshBill_ = false;
+    loadedTotals_ = loadedChange_ = false;
     roundOffUnticked_ = false;
     readTotalsRules();
     RecalcSales(draft_.calc);
@@ -428,23 +432,26 @@ void FrmSales::showBill()
     count_->setText(editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));
     waiver_->setText(b.waiver.isZero() ? QString() : shown(b.waiver, n));
     // A stored bill leaves its round-off and its points empty when they are 0.
+    // So does a bill taken over, until it is totalled again.
     const bool plainRoundOff = editing() && !roundBox_->isChecked()
                                && (roundOffUnticked_ || b.rules.roundRule != QStringLiteral("自动抹零"));
-    if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
+    if (loadedTotals_ && b.roundOff.isZero()) roundOff_->clear();
+    else if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
     else if (editing() && roundBox_->isChecked()) writeUnlessRead(roundOff_, b.roundOff, shown(b.roundOff, n));
     else roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
     due_->setText(shown(b.due, n));
     const bool pointsWorkedOut = !b.card.cardNo.trimmed().isEmpty() && b.card.earnsPoints
                                  && (b.rules.markRule == QStringLiteral("自动计算") || b.rules.markRule == QStringLiteral("手工输入"));
-    if (editing() && !pointsWorkedOut) points_->setText(QStringLiteral("0"));
-    else points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
+    if (editing() && !pointsWorkedOut && !loadedTotals_) points_->setText(QStringLiteral("0"));
+    else points_->setText((browsing() || loadedTotals_) && b.points.isZero() ? QString() : b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
         if (ways_[w]->isChecked()) writeUnlessRead(amounts_[w], b.paid[w], shown(b.paid[w], n));
         else amounts_[w]->clear();
     }
-    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : shown(*b.change, n));
+    // The change of a bill taken over stays empty at 0 until the due and the change are worked out.
+    change_->setText(!b.change || ((browsing() || loadedChange_) && b.change->isZero()) ? QString() : shown(*b.change, n));
     // A new bill shows no totals until it is first totalled; a way ticked meanwhile shows the due.
     if (freshBill_ && editing()) {
         for (QLineEdit* e : {before_, after_, count_, roundOff_, points_}) e->clear();

@@ -767,4 +767,31 @@ TEST_P(SalesBillModes, ANewBillAfterAStoredOneIsNumberedWithItsWordsCode)
     }
 }
 
+// A sale taken over as a return shows its totals as they were loaded until the bill is totalled
+// again: its points as stored, a round-off and a change of 0 left empty.
+TEST_P(SalesBillModes, ATakenOverReturnShowsItsTotalsAsLoaded)
+{
+    storeBill("外卖", "W-1");
+    c().exec(S("UPDATE ICSales SET FAddMark = 12"));
+    storeBill("退卖", "T-1");
+    SalesFormArgs args = browsing("T-1", "销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form);
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "本次积分")->text(), S("12.00"));
+    EXPECT_EQ(box(form, "抹零额")->text(), QString());
+    EXPECT_EQ(box(form, "找零")->text(), QString());
+    EXPECT_EQ(box(form, "现金额")->text(), S("88.00"));
+    // Totalled again, the new bill's own rules show them: no card, no points worked out.
+    QLineEdit* rate = box(form, "折扣");
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, S("95"));
+    QTest::keyClick(rate, Qt::Key_Return);
+    EXPECT_EQ(box(form, "本次积分")->text(), S("0"));
+    EXPECT_EQ(box(form, "找零")->text(), S("0.00"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
