@@ -256,6 +256,11 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     }
     showBill();
     setupGrid();
+    // The lines are read in their order, each made the current line in turn: the last one stays.
+    if (!draft_.calc.lines.isEmpty()) {
+        const QSignalBlocker quiet(grid_);
+        grid_->setCurrentCell(int(draft_.calc.lines.size()) - 1, CCode);
+    }
     endLineEdit();
     return true;
 }

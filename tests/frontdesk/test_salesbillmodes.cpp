@@ -794,4 +794,28 @@ TEST_P(SalesBillModes, ATakenOverReturnShowsItsTotalsAsLoaded)
     EXPECT_TRUE(script.finished());
 }
 
+// A stored bill's lines are read in their order, each becoming the grid's current line in turn: the
+// last one stays current and the line editors show it, also once the bill is taken over.
+TEST_P(SalesBillModes, AStoredBillShowsItsLastLineInTheEditors)
+{
+    storeBill("外卖", "W-1");
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (2, 202612, '外卖', 'W-1', 'S01', 2, 12.5, 12.5, 25, 100)"));
+    storeBill("退卖", "T-1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(box(form, "编码")->text(), S("S01"));
+    SalesFormArgs returnArgs = browsing("T-1", "销售退货单");
+    FrmSales returns(returnArgs, RealSalesSeams());
+    returns.findChild<QTableWidget*>(S("FG"))->setCurrentCell(0, 1);
+    importSale(returns);
+    ASSERT_EQ(returns.mode(), S("开单"));
+    EXPECT_EQ(returns.findChild<QTableWidget*>(S("FG"))->currentRow(), 1);
+    EXPECT_EQ(box(returns, "编码")->text(), S("S01"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
