@@ -306,9 +306,11 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     rateLocked_ = false;
     loadedTotals_ = loadedChange_ = true;
     showBill();
-    // The cursor goes where a new bill's goes.
+    // The cursor goes where a new bill's goes; the line editing then ends once more, and the grid
+    // takes the cursor where it shows.
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     display_.show(QString(), Decimal());
+    endLineEdit();
     return true;
 }
 

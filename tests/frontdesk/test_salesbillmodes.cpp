@@ -679,9 +679,9 @@ TEST_P(SalesBillModes, AStoredBillsWaiverTicksItsBox)
     EXPECT_TRUE(script.finished());
 }
 
-// A sale taken over as a return by the import puts the cursor in the card box, as any new bill does
-// while cards are in use.
-TEST_P(SalesBillModes, AnImportedReturnPutsTheCursorInTheCardBox)
+// A sale taken over as a return by the import ends its line editing once the new bill is begun: the
+// cursor, put in the card box as any new bill's is while cards are in use, goes on to the grid.
+TEST_P(SalesBillModes, AnImportedReturnEndsWithTheCursorOnTheGrid)
 {
     c().exec(S("UPDATE MMAisSet SET FCardFlag = '启用'"));
     ASSERT_TRUE(LoadAisSettings());
@@ -693,10 +693,10 @@ TEST_P(SalesBillModes, AnImportedReturnPutsTheCursorInTheCardBox)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.findChild<QTableWidget*>(S("FG"))->setFocus();
+    box(form, "备注")->setFocus();
     importSale(form);
     ASSERT_EQ(form.mode(), S("开单"));
-    EXPECT_EQ(QApplication::focusWidget(), box(form, "会员卡号"));
+    EXPECT_EQ(QApplication::focusWidget(), form.findChild<QTableWidget*>(S("FG")));
     EXPECT_TRUE(script.finished());
 }
 
