@@ -411,10 +411,15 @@ void FrmSales::showBill()
     grid_->setRowCount(std::max(int(b.lines.size()), visibleRows_) + 1);
     fitGridRows();
     // A stored bill shows its amounts in the money format of the settings; a new one in the
-    // decimals of its amounts.
+    // decimals of its amounts. A bill taken over keeps the money format until it is totalled again,
+    // where the text reads back as its amount (a sign before the number would read as 0).
     const QString moneyFormat = setting("FCurrencyFormat");
     auto shown = [&](Decimal v, int places) {
-        return browsing() ? FormatMoney(v, moneyFormat).value_or(print::PlainNumber(v)) : v.toString(places);
+        if (browsing() || loadedTotals_) {
+            const QString formatted = FormatMoney(v, moneyFormat).value_or(print::PlainNumber(v));
+            if (browsing() || Decimal::leadingNumber(formatted) == v) return formatted;
+        }
+        return v.toString(places);
     };
     // On a new bill a box the cashier types in is written only where it no longer reads its amount:
     // its own check formatted it (an amount of 0 left empty, a card amount as typed), and totalling

@@ -782,7 +782,7 @@ TEST_P(SalesBillModes, ATakenOverReturnShowsItsTotalsAsLoaded)
     EXPECT_EQ(box(form, "本次积分")->text(), S("12.00"));
     EXPECT_EQ(box(form, "抹零额")->text(), QString());
     EXPECT_EQ(box(form, "找零")->text(), QString());
-    EXPECT_EQ(box(form, "现金额")->text(), S("88.00"));
+    EXPECT_EQ(box(form, "现金额")->text(), S("88"));
     // Totalled again, the new bill's own rules show them: no card, no points worked out.
     QLineEdit* rate = box(form, "折扣");
     rate->setFocus();
@@ -816,6 +816,31 @@ TEST_P(SalesBillModes, AStoredBillShowsItsLastLineInTheEditors)
     EXPECT_EQ(returns.findChild<QTableWidget*>(S("FG"))->currentRow(), 1);
     EXPECT_EQ(box(returns, "编码")->text(), S("S01"));
     EXPECT_TRUE(script.finished());
+}
+
+// A sale taken over as a return keeps its amounts as it showed them where the money format writes
+// numbers that read back as the amounts; a format with a sign before the number would read as 0,
+// and those amounts are written as plain numbers.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsItsAmountsInTheMoneyFormatWhereTheyReadBack)
+{
+    storeBill("外卖", "W-1");
+    storeBill("退卖", "T-1");
+    const struct {
+        const char* format;
+        const char* amount;
+    } cases[] = {{"", "88"}, {"0.000", "88.000"}, {"￥0.00", "88.00"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.format);
+        c().exec(S("UPDATE MMAisSet SET FCurrencyFormat = ?"), {S(k.format)});
+        ASSERT_TRUE(LoadAisSettings());
+        SalesFormArgs args = browsing("T-1", "销售退货单");
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        importSale(form);
+        ASSERT_EQ(form.mode(), S("开单"));
+        for (const char* name : {"未折扣金额", "折后额", "应收额", "现金额"}) EXPECT_EQ(box(form, name)->text(), S(k.amount)) << name;
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 SALON_ENGINE_TESTS(SalesBillModes);
