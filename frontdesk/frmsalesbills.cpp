@@ -369,8 +369,8 @@ void FrmSales::showBill()
         cells[CStockFlag] = l.stockGoods ? QStringLiteral("True") : QStringLiteral("False");
         cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
         // The price after the line's rate as it works out, not cut to the amount places; a line
-        // without a rate shows its price as column 4 does.
-        cells[CDiscPrice] = l.rate ? l.discountedPrice.toString() : cells[CPrice];
+        // without a rate shows its price as column 4 does. A stored line shows the one it stored.
+        cells[CDiscPrice] = l.rate || source.stored ? l.discountedPrice.toString() : cells[CPrice];
         cells[CPointsExp] = l.pointsFormula;
         cells[CPoints] = l.points.toString();
         cells[CRateExp] = l.discountFormula;

@@ -585,7 +585,8 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsItsLinesCommissions)
 
 // A stored line's hidden cells hold what the line stored: its mark, its list price, the item's stock
 // flag and the staff's money as stored (a return's negative); the member and lowest prices, the
-// discount state, the staff's rules and the staff's numbers are not shown and stay empty.
+// discount state, the staff's rules and the staff's numbers are not shown and stay empty. The price
+// after discount is the one stored, also on a line without a rate.
 TEST_P(SalesBillModes, AStoredLinesHiddenCellsHoldWhatTheLineStored)
 {
     c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
@@ -593,7 +594,7 @@ TEST_P(SalesBillModes, AStoredLinesHiddenCellsHoldWhatTheLineStored)
     c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
                "FRebateRate, FFlag, FJSName, FJSMoney, FFWSName, FFWSMoney, FJSNo, FFWSNo) VALUES "
                "(1, 202612, '退卖', 'R-1', 'C01', -1, 88, 88, -88, 100, 'X', '王', -5, '', -2, 'E1', ''), "
-               "(2, 202612, '退卖', 'R-1', 'S01', -1, 12.5, 12.5, -12.5, 100, '', '', 0, '李', -1.5, '', 'E2')"));
+               "(2, 202612, '退卖', 'R-1', 'S01', -1, 12, 12.5, -12.5, -1, '', '', 0, '李', -1.5, '', 'E2')"));
     SalesFormArgs args = browsing("R-1", "销售退货单");
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
@@ -601,11 +602,11 @@ TEST_P(SalesBillModes, AStoredLinesHiddenCellsHoldWhatTheLineStored)
     ASSERT_NE(grid->item(1, 34), nullptr);
     auto row = [&](int r) {
         QStringList cells;
-        for (int col : {8, 10, 11, 12, 13, 26, 30, 32, 33, 34, 36, 37}) cells << grid->item(r, col)->text();
+        for (int col : {8, 10, 11, 12, 13, 15, 26, 30, 32, 33, 34, 36, 37}) cells << grid->item(r, col)->text();
         return cells.join(u'|');
     };
-    EXPECT_EQ(row(0), S("X|88|||False|-5|-2|||||"));
-    EXPECT_EQ(row(1), S("|12.5|||True|0|-1.5|||||"));
+    EXPECT_EQ(row(0), S("X|88|||False|88|-5|-2|||||"));
+    EXPECT_EQ(row(1), S("|12.5|||True|12|0|-1.5|||||"));
     EXPECT_EQ(grid->item(0, 5)->text(), S("1"));
     EXPECT_TRUE(script.finished());
 }
