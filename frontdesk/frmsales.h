@@ -289,6 +289,9 @@ private:
     bool loadDescribed_ = false;
     bool freshBill_ = false;  // a new bill not yet totalled: its totals stay empty  // the load's failure text carries the database's description already
     bool roundOffUnticked_ = false;  // the round-off box was unticked since the last recalculation
+    // A bill taken over shows its points and round-off as loaded until it is totalled again, and its
+    // change until the due and the change are worked out.
+    bool loadedTotals_ = false, loadedChange_ = false;
     bool wayBusy_ = false;
     bool roundBusy_ = false;
     bool validating_ = false;

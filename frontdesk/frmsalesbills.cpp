@@ -91,6 +91,7 @@ bool FrmSales::newBill()
     RecalcSales(draft_.calc);
     draft_.calc.billRate = rate;
     freshBill_ = true;
+    loadedTotals_ = loadedChange_ = false;
     showBill();
     // Cash ticked by the setting is filled as its click fills it.
     if (ways_[PayCash]->isChecked())
@@ -195,8 +196,11 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
         return false;
     }
     loaded.calc.rules = draft_.calc.rules;
+    // The word's code is the form's, taken when it was opened: the next new bill is numbered with it.
+    loaded.wordCode = draft_.wordCode;
     draft_ = loaded;
     freshBill_ = false;
+    loadedTotals_ = loadedChange_ = false;
     draft_.billName = args_.BillName;
     args_.Mode = QStringLiteral("浏览");
     args_.Group = draft_.calc.word;
@@ -252,6 +256,11 @@ bool FrmSales::openStored(const QString& period, const QString& group, const QSt
     }
     showBill();
     setupGrid();
+    // The lines are read in their order, each made the current line in turn: the last one stays.
+    if (!draft_.calc.lines.isEmpty()) {
+        const QSignalBlocker quiet(grid_);
+        grid_->setCurrentCell(int(draft_.calc.lines.size()) - 1, CCode);
+    }
     endLineEdit();
     return true;
 }
@@ -295,16 +304,20 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     // The price kind is not applied to a bill taken over: its rate takes typing as the rest of its
     // header does, whoever the operator, until the options dialog applies the kind again.
     rateLocked_ = false;
+    loadedTotals_ = loadedChange_ = true;
     showBill();
-    // The cursor goes where a new bill's goes.
+    // The cursor goes where a new bill's goes; the line editing then ends once more, and the grid
+    // takes the cursor where it shows.
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     display_.show(QString(), Decimal());
+    endLineEdit();
     return true;
 }
 
 void FrmSales::recalc()
 {
     freshBill_ = false;
+    loadedTotals_ = loadedChange_ = false;
     roundOffUnticked_ = false;
     readTotalsRules();
     RecalcSales(draft_.calc);
@@ -356,8 +369,8 @@ void FrmSales::showBill()
         cells[CStockFlag] = l.stockGoods ? QStringLiteral("True") : QStringLiteral("False");
         cells[CRate] = l.rate ? l.rate->toString() + QLatin1Char('%') : QString();
         // The price after the line's rate as it works out, not cut to the amount places; a line
-        // without a rate shows its price as column 4 does.
-        cells[CDiscPrice] = l.rate ? l.discountedPrice.toString() : cells[CPrice];
+        // without a rate shows its price as column 4 does. A stored line shows the one it stored.
+        cells[CDiscPrice] = l.rate || source.stored ? l.discountedPrice.toString() : cells[CPrice];
         cells[CPointsExp] = l.pointsFormula;
         cells[CPoints] = l.points.toString();
         cells[CRateExp] = l.discountFormula;
@@ -379,8 +392,9 @@ void FrmSales::showBill()
         cells[CTechnicianRule] = source.storedBill ? QString() : l.technicianRule.toString();
         cells[CWaiterRule] = source.storedBill ? QString() : l.waiterRule.toString();
         cells[CType] = source.type;
-        cells[CTechnicianNo] = source.technicianNo;
-        cells[CWaiterNo] = source.waiterNo;
+        // A stored bill's line shows no staff numbers; the line still carries them.
+        cells[CTechnicianNo] = source.storedBill ? QString() : source.technicianNo;
+        cells[CWaiterNo] = source.storedBill ? QString() : source.waiterNo;
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = grid_->item(r, c);
             if (!item) grid_->setItem(r, c, item = new QTableWidgetItem);
@@ -397,10 +411,15 @@ void FrmSales::showBill()
     grid_->setRowCount(std::max(int(b.lines.size()), visibleRows_) + 1);
     fitGridRows();
     // A stored bill shows its amounts in the money format of the settings; a new one in the
-    // decimals of its amounts.
+    // decimals of its amounts. A bill taken over keeps the money format until it is totalled again,
+    // where the text reads back as its amount (a sign before the number would read as 0).
     const QString moneyFormat = setting("FCurrencyFormat");
     auto shown = [&](Decimal v, int places) {
-        return browsing() ? FormatMoney(v, moneyFormat).value_or(print::PlainNumber(v)) : v.toString(places);
+        if (browsing() || loadedTotals_) {
+            const QString formatted = FormatMoney(v, moneyFormat).value_or(print::PlainNumber(v));
+            if (browsing() || Decimal::leadingNumber(formatted) == v) return formatted;
+        }
+        return v.toString(places);
     };
     // On a new bill a box the cashier types in is written only where it no longer reads its amount:
     // its own check formatted it (an amount of 0 left empty, a card amount as typed), and totalling
@@ -425,23 +444,26 @@ void FrmSales::showBill()
     count_->setText(editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));
     waiver_->setText(b.waiver.isZero() ? QString() : shown(b.waiver, n));
     // A stored bill leaves its round-off and its points empty when they are 0.
+    // So does a bill taken over, until it is totalled again.
     const bool plainRoundOff = editing() && !roundBox_->isChecked()
                                && (roundOffUnticked_ || b.rules.roundRule != QStringLiteral("自动抹零"));
-    if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
+    if (loadedTotals_ && b.roundOff.isZero()) roundOff_->clear();
+    else if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
     else if (editing() && roundBox_->isChecked()) writeUnlessRead(roundOff_, b.roundOff, shown(b.roundOff, n));
     else roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
     due_->setText(shown(b.due, n));
     const bool pointsWorkedOut = !b.card.cardNo.trimmed().isEmpty() && b.card.earnsPoints
                                  && (b.rules.markRule == QStringLiteral("自动计算") || b.rules.markRule == QStringLiteral("手工输入"));
-    if (editing() && !pointsWorkedOut) points_->setText(QStringLiteral("0"));
-    else points_->setText(browsing() && b.points.isZero() ? QString() : b.points.toString(2));
+    if (editing() && !pointsWorkedOut && !loadedTotals_) points_->setText(QStringLiteral("0"));
+    else points_->setText((browsing() || loadedTotals_) && b.points.isZero() ? QString() : b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
         if (ways_[w]->isChecked()) writeUnlessRead(amounts_[w], b.paid[w], shown(b.paid[w], n));
         else amounts_[w]->clear();
     }
-    change_->setText(!b.change || (browsing() && b.change->isZero()) ? QString() : shown(*b.change, n));
+    // The change of a bill taken over stays empty at 0 until the due and the change are worked out.
+    change_->setText(!b.change || ((browsing() || loadedChange_) && b.change->isZero()) ? QString() : shown(*b.change, n));
     // A new bill shows no totals until it is first totalled; a way ticked meanwhile shows the due.
     if (freshBill_ && editing()) {
         for (QLineEdit* e : {before_, after_, count_, roundOff_, points_}) e->clear();

@@ -75,6 +75,7 @@ void FrmSales::calcDueAndChange()
     SalesBillCalc& b = draft_.calc;
     b.due = AmountDue(b.afterDiscount, b.countAmount, b.waiver, b.roundOff, b.rules.amountPlaces);
     b.change = Change(b.due, b.paid, b.rules.amountPlaces);
+    loadedChange_ = false;
 }
 
 void FrmSales::setRoundOffManual(bool ticked, Decimal typed)

@@ -598,15 +598,16 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsItsLinesCommissions)
 
 // A stored line's hidden cells hold what the line stored: its mark, its list price, the item's stock
 // flag and the staff's money as stored (a return's negative); the member and lowest prices, the
-// discount state and the staff's rules are not stored and stay empty.
+// discount state, the staff's rules and the staff's numbers are not shown and stay empty. The price
+// after discount is the one stored, also on a line without a rate.
 TEST_P(SalesBillModes, AStoredLinesHiddenCellsHoldWhatTheLineStored)
 {
     c().exec(S("INSERT INTO ICSales (FPeriod, FGroup, FNum, FSamt, FIamt, FCashGathering, FRebateRate) "
                "VALUES (202612, '退卖', 'R-1', -100.5, -100.5, -100.5, 100)"));
     c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
-               "FRebateRate, FFlag, FJSName, FJSMoney, FFWSName, FFWSMoney) VALUES "
-               "(1, 202612, '退卖', 'R-1', 'C01', -1, 88, 88, -88, 100, 'X', '王', -5, '', -2), "
-               "(2, 202612, '退卖', 'R-1', 'S01', -1, 12.5, 12.5, -12.5, 100, '', '', 0, '李', -1.5)"));
+               "FRebateRate, FFlag, FJSName, FJSMoney, FFWSName, FFWSMoney, FJSNo, FFWSNo) VALUES "
+               "(1, 202612, '退卖', 'R-1', 'C01', -1, 88, 88, -88, 100, 'X', '王', -5, '', -2, 'E1', ''), "
+               "(2, 202612, '退卖', 'R-1', 'S01', -1, 12, 12.5, -12.5, -1, '', '', 0, '李', -1.5, '', 'E2')"));
     SalesFormArgs args = browsing("R-1", "销售退货单");
     test::DialogScript script;
     FrmSales form(args, RealSalesSeams());
@@ -614,11 +615,11 @@ TEST_P(SalesBillModes, AStoredLinesHiddenCellsHoldWhatTheLineStored)
     ASSERT_NE(grid->item(1, 34), nullptr);
     auto row = [&](int r) {
         QStringList cells;
-        for (int col : {8, 10, 11, 12, 13, 26, 30, 32, 33, 34}) cells << grid->item(r, col)->text();
+        for (int col : {8, 10, 11, 12, 13, 15, 26, 30, 32, 33, 34, 36, 37}) cells << grid->item(r, col)->text();
         return cells.join(u'|');
     };
-    EXPECT_EQ(row(0), S("X|88|||False|-5|-2|||"));
-    EXPECT_EQ(row(1), S("|12.5|||True|0|-1.5|||"));
+    EXPECT_EQ(row(0), S("X|88|||False|88|-5|-2|||||"));
+    EXPECT_EQ(row(1), S("|12.5|||True|12|0|-1.5|||||"));
     EXPECT_EQ(grid->item(0, 5)->text(), S("1"));
     EXPECT_TRUE(script.finished());
 }
@@ -692,9 +693,9 @@ TEST_P(SalesBillModes, AStoredBillsWaiverTicksItsBox)
     EXPECT_TRUE(script.finished());
 }
 
-// A sale taken over as a return by the import puts the cursor in the card box, as any new bill does
-// while cards are in use.
-TEST_P(SalesBillModes, AnImportedReturnPutsTheCursorInTheCardBox)
+// A sale taken over as a return by the import ends its line editing once the new bill is begun: the
+// cursor, put in the card box as any new bill's is while cards are in use, goes on to the grid.
+TEST_P(SalesBillModes, AnImportedReturnEndsWithTheCursorOnTheGrid)
 {
     c().exec(S("UPDATE MMAisSet SET FCardFlag = '启用'"));
     ASSERT_TRUE(LoadAisSettings());
@@ -706,10 +707,10 @@ TEST_P(SalesBillModes, AnImportedReturnPutsTheCursorInTheCardBox)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.findChild<QTableWidget*>(S("FG"))->setFocus();
+    box(form, "备注")->setFocus();
     importSale(form);
     ASSERT_EQ(form.mode(), S("开单"));
-    EXPECT_EQ(QApplication::focusWidget(), box(form, "会员卡号"));
+    EXPECT_EQ(QApplication::focusWidget(), form.findChild<QTableWidget*>(S("FG")));
     EXPECT_TRUE(script.finished());
 }
 
@@ -755,6 +756,105 @@ TEST_P(SalesBillModes, AShownLinesRateReadsAsANumber)
     EXPECT_FALSE(form.draft().calc.lines[0].rate.has_value());
     EXPECT_EQ(form.findChild<QTableWidget*>(S("FG"))->item(0, 6)->text(), S("176.00"));
     EXPECT_TRUE(script.finished());
+}
+
+// A new bill begun after a stored one was shown is numbered with its word's code, as the first one
+// was: whether the form was opened on the stored bill or moved to it from a new one.
+TEST_P(SalesBillModes, ANewBillAfterAStoredOneIsNumberedWithItsWordsCode)
+{
+    storeBill("外卖", "W-1");
+    for (const bool openedOnIt : {true, false}) {
+        SCOPED_TRACE(openedOnIt);
+        SalesFormArgs args = openedOnIt ? browsing("W-1") : SalesFormArgs{};
+        args.BillName = S("销售单");
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        if (!openedOnIt) {
+            ASSERT_EQ(box(form, "单据号")->text(), S("WM-01-200705010043"));
+            form.command(S("首张单"));
+        }
+        ASSERT_EQ(box(form, "单据号")->text(), S("W-1"));
+        form.command(S("保存"));
+        ASSERT_EQ(form.mode(), S("开单"));
+        EXPECT_EQ(box(form, "单据号")->text(), S("WM-01-200705010043"));
+        EXPECT_TRUE(script.finished());
+    }
+}
+
+// A sale taken over as a return shows its totals as they were loaded until the bill is totalled
+// again: its points as stored, a round-off and a change of 0 left empty.
+TEST_P(SalesBillModes, ATakenOverReturnShowsItsTotalsAsLoaded)
+{
+    storeBill("外卖", "W-1");
+    c().exec(S("UPDATE ICSales SET FAddMark = 12"));
+    storeBill("退卖", "T-1");
+    SalesFormArgs args = browsing("T-1", "销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    importSale(form);
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "本次积分")->text(), S("12.00"));
+    EXPECT_EQ(box(form, "抹零额")->text(), QString());
+    EXPECT_EQ(box(form, "找零")->text(), QString());
+    EXPECT_EQ(box(form, "现金额")->text(), S("88"));
+    // Totalled again, the new bill's own rules show them: no card, no points worked out.
+    QLineEdit* rate = box(form, "折扣");
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, S("95"));
+    QTest::keyClick(rate, Qt::Key_Return);
+    EXPECT_EQ(box(form, "本次积分")->text(), S("0"));
+    EXPECT_EQ(box(form, "找零")->text(), S("0.00"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A stored bill's lines are read in their order, each becoming the grid's current line in turn: the
+// last one stays current and the line editors show it, also once the bill is taken over.
+TEST_P(SalesBillModes, AStoredBillShowsItsLastLineInTheEditors)
+{
+    storeBill("外卖", "W-1");
+    c().exec(S("INSERT INTO ICSalesDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FQty, FSnprc, FSnprcOriginal, FIamt, "
+               "FRebateRate) VALUES (2, 202612, '外卖', 'W-1', 'S01', 2, 12.5, 12.5, 25, 100)"));
+    storeBill("退卖", "T-1");
+    SalesFormArgs args = browsing("W-1");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    auto* grid = form.findChild<QTableWidget*>(S("FG"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(box(form, "编码")->text(), S("S01"));
+    SalesFormArgs returnArgs = browsing("T-1", "销售退货单");
+    FrmSales returns(returnArgs, RealSalesSeams());
+    returns.findChild<QTableWidget*>(S("FG"))->setCurrentCell(0, 1);
+    importSale(returns);
+    ASSERT_EQ(returns.mode(), S("开单"));
+    EXPECT_EQ(returns.findChild<QTableWidget*>(S("FG"))->currentRow(), 1);
+    EXPECT_EQ(box(returns, "编码")->text(), S("S01"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A sale taken over as a return keeps its amounts as it showed them where the money format writes
+// numbers that read back as the amounts; a format with a sign before the number would read as 0,
+// and those amounts are written as plain numbers.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsItsAmountsInTheMoneyFormatWhereTheyReadBack)
+{
+    storeBill("外卖", "W-1");
+    storeBill("退卖", "T-1");
+    const struct {
+        const char* format;
+        const char* amount;
+    } cases[] = {{"", "88"}, {"0.000", "88.000"}, {"￥0.00", "88.00"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.format);
+        c().exec(S("UPDATE MMAisSet SET FCurrencyFormat = ?"), {S(k.format)});
+        ASSERT_TRUE(LoadAisSettings());
+        SalesFormArgs args = browsing("T-1", "销售退货单");
+        test::DialogScript script;
+        FrmSales form(args, RealSalesSeams());
+        importSale(form);
+        ASSERT_EQ(form.mode(), S("开单"));
+        for (const char* name : {"未折扣金额", "折后额", "应收额", "现金额"}) EXPECT_EQ(box(form, name)->text(), S(k.amount)) << name;
+        EXPECT_TRUE(script.finished());
+    }
 }
 
 SALON_ENGINE_TESTS(SalesBillModes);

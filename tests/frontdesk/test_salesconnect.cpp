@@ -577,8 +577,9 @@ TEST_P(SalesFormPosting, AReverseCheckoutFromTheReportWindowPutsTheDesksBackOnTh
         number = form.text(S("单据号"));
         EXPECT_EQ(number, S("TX-01-200705010044"));
         EXPECT_EQ(form.draft().calc.lines.size(), 2);
-        EXPECT_EQ(form.text(S("现金额")), S("148.00"));
-        EXPECT_EQ(form.text(S("应收额")), S("148.00"));
+        // As the checkout bill showed them: the empty money format writes plain numbers.
+        EXPECT_EQ(form.text(S("现金额")), S("148"));
+        EXPECT_EQ(form.text(S("应收额")), S("148"));
     });
 
     const Recordset back = c().query(S("SELECT FIamt, FCashGathering, 台号 FROM ICSales WHERE FGroup = '退消'"));
@@ -1066,7 +1067,7 @@ TEST_P(SalesFormPosting, AReturnImportsTheSaleChosenInTheReportWindow)
     EXPECT_EQ(form.mode(), S("开单"));
     EXPECT_EQ(form.text(S("单据字")), S("退卖"));
     EXPECT_EQ(form.text(S("单据号")), S("TM-01-200705010044"));
-    EXPECT_EQ(form.text(S("现金额")), S("113.00"));
+    EXPECT_EQ(form.text(S("现金额")), S("113"));
     script.message(S("保存成功！"));
     ASSERT_TRUE(form.save());
     const Recordset back = c().query(S("SELECT FIamt, FCashGathering FROM ICSales WHERE FGroup = '退卖'"));
