@@ -25,7 +25,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace salon {
 
@@ -53,7 +52,13 @@ constexpr int kRefreshTop = 4200;
 
 } // namespace
 
-DlgDeskHZFZ::DlgDeskHZFZ(QWidget* parent) : QDialog(parent)
+DlgDeskHZFZ::DlgDeskHZFZ(QWidget* parent)
+    : QDialog(parent),
+      refusals_(RefusedClickFilter::CheckAt::Leave,
+                // Once the dialog has given its result (OK or cancel) it takes no number any more:
+                // the focus it loses as it closes would claim the typed tag for a finished mark.
+                [this](QWidget*, QWidget*, Qt::FocusReason) { return !DeskGroupArgs().Result.isEmpty() || CommitTagEntry(); },
+                RefusedClickFilter::MovesWithinTheWindow() << Qt::ActiveWindowFocusReason << Qt::PopupFocusReason)
 {
     setObjectName(QStringLiteral("dlgDeskHZFZ"));
     setWindowTitle(QStringLiteral("合组/分组"));
@@ -149,6 +154,7 @@ bool DlgDeskHZFZ::load()
     InstallEntryField(entry_, QString(), QString(), 4);  // a text of at most four bytes, its key filter and highlight
     connect(entry_, &QLineEdit::returnPressed, this, [this] { CommitTagEntry(); });
     connect(entry_, &QLineEdit::textChanged, this, [this] { entryChanged_ = true; });
+    refusals_.watchBox(entry_);
     const int buttonWidth = (entryFrame_->width() - 4) / 2;
     auto* ok = new QPushButton(QStringLiteral("确定+"), entryFrame_);
     ok->setGeometry(0, 62, buttonWidth, 30);
@@ -161,10 +167,10 @@ bool DlgDeskHZFZ::load()
     refresh_->setToolTip(QStringLiteral("刷新网格数据"));
     refresh_->resize(buttonWidth, 30);
     for (QPushButton* b : {ok, cancel, refresh_}) b->setAutoDefault(false);
+    refusals_.watchClicks(ok);
     connect(ok, &QPushButton::clicked, this, [this] {
         // A tag typed and not yet taken is taken first; one refused as the click took the focus
-        // keeps the dialog open, and the next click goes on.
-        if (clickRefused_) return;
+        // keeps the dialog open (that click is held back), and the next click goes on.
         if (entryChanged_ && !CommitTagEntry()) return;
         pressOk();
     });
@@ -266,13 +272,6 @@ void DlgDeskHZFZ::SetupChosenGrid()
 
 bool DlgDeskHZFZ::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the number takes a changed text as Enter does; a refusal keeps the focus there.
-    if (watched == entry_ && event->type() == QEvent::FocusOut && entryChanged_ && !CommitTagEntry()) {
-        // The click that took the focus does not go on; the focus goes back.
-        clickRefused_ = true;
-        QTimer::singleShot(0, this, [this] { clickRefused_ = false; });
-        QTimer::singleShot(0, entry_, [e = entry_] { e->setFocus(); });
-    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {

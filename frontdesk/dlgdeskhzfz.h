@@ -3,6 +3,7 @@
 // new group mark (mode "合组") or takes them out of their group (mode "分组") and frees them in
 // one statement; cancel frees them.
 #include "db.h"
+#include "entryfields.h"
 
 #include <QDialog>
 #include <QString>
@@ -88,7 +89,9 @@ private:
     QLabel* counts_[2] = {};
     int chosenCount_ = 0;
     bool entryChanged_ = false;
-    bool clickRefused_ = false;  // a number refused as a click took the focus: that click does not go on
+    // The number is taken as the focus leaves it, by whatever move; a refusal keeps the focus there
+    // and holds back the click on 确定+ that took it.
+    RefusedClickFilter refusals_;
 };
 
 } // namespace salon

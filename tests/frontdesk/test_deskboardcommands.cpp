@@ -1067,6 +1067,63 @@ TEST_P(DeskCommands, GroupingRefreshesAfterARefusalAndGoesOnAtTheNextClick)
     c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
 }
 
+// A number refused as the focus leaves it keeps the focus, whether left by Tab or by a click on
+// 确定+; that click does not happen, even when the button is let go only after the refusal; the
+// next click goes on.
+TEST_P(DeskCommands, GroupingHoldsBackTheClickOnOkThatLeftARefusedNumber)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#002'"));  // held on another workstation
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    ShowActive(d);
+    auto* ok = d.findChild<QPushButton*>(QStringLiteral("Cmd_0"));
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "click on OK" : "Tab");
+        d.entry()->setFocus();
+        QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+        s.message(QStringLiteral("其它用户‘锁定’"));
+        if (byClick) {
+            QTest::mousePress(ok, Qt::LeftButton);
+            QCoreApplication::processEvents();  // the operator lets go after the box
+            QTest::mouseRelease(ok, Qt::LeftButton);
+        } else {
+            QTest::keyClick(d.entry(), Qt::Key_Tab);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(s.finished());
+        EXPECT_TRUE(d.entry()->hasFocus());
+        EXPECT_EQ(DeskGroupArgs().Result, QString());
+        EXPECT_TRUE(d.isVisible());
+    }
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
+    EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("0"));
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
+}
+
+// A tag typed and not taken when the keypad's plus or Esc closes the shown dialog stays free: the
+// focus the closing dialog loses takes no number.
+TEST_P(DeskCommands, GroupingClosedWithATypedTagLeavesItFree)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    DialogScript s;
+    for (const bool byPlus : {true, false}) {
+        SCOPED_TRACE(byPlus ? "keypad plus" : "Esc");
+        DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+        DlgDeskHZFZ d;
+        ShowActive(d);
+        d.entry()->setFocus();
+        QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+        if (byPlus) QTest::keyClick(d.entry(), Qt::Key_Plus, Qt::KeypadModifier);
+        else QTest::keyClick(d.entry(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DeskGroupArgs().Result, byPlus ? QStringLiteral("OK") : QStringLiteral("CANCEL"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> '' OR 标记 = ?"), {d.dialogMark()}), 0);
+    }
+}
+
 TEST_P(DeskCommands, ThePriceIsTypedForADayPricedItemOrWithTheRightAndNeverUnderTheLowest)
 {
     insertItem(c(), QStringLiteral("P001"), QStringLiteral("时价海鲜"), QStringLiteral("份"));
