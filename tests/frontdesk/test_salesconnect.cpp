@@ -810,6 +810,24 @@ TEST_P(SalesFormPosting, TheRuleNoDiscountStoresRebateOptionZero)
     EXPECT_EQ(c().scalar(S("SELECT FRebateOption FROM ICSales")).toInt(), 0);
 }
 
+// The bill stores the date and time its box shows at the save: the clock's last tick, with its
+// seconds, for the header and its receipts alike.
+TEST_P(SalesFormPosting, TheBillStoresTheTimeItsClockShowsAtTheSave)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.text(S("时间")).size() == 19; }, 2500));
+    const QString shown = form.text(S("时间"));
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().scalar(S("SELECT FDate FROM ICSales")).toString(), shown);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering WHERE FDate = ?"), {shown}).toInt(),
+              c().scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt());
+}
+
 // A return taken over from a sale stores the card's points total its card panel shows (the sale's),
 // and the card's balance as the card holds it at the save.
 TEST_P(SalesFormPosting, AReturnTakenOverStoresTheCardsPointsItsPanelShows)
