@@ -62,7 +62,7 @@ struct SalesDraft {
     QStringList unbilledLines;            // a checkout's open lines taken off the grid (FGUID)
     bool noBillRate = false;              // a stored bill without a whole-bill rate (stored as -1)
     bool rateEmpty = false;               // the whole-bill rate box is empty: the bill stores no rate (-1)
-    Decimal cardMoneyAfter;               // a stored bill's card balance after it
+    Decimal cardMoneyAfter;               // the card balance the panel shows: a stored bill's after it, else the card's as read
     Decimal cardPoints;                   // the card's points as the card panel shows them
     // A return taken over from a stored bill: the bill it takes back. A reverse checkout cancels
     // that checkout bill, and the posting puts its desks back.

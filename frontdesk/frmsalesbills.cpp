@@ -509,8 +509,10 @@ void FrmSales::setToolbarState()
 void FrmSales::headerToDraft()
 {
     // The boxes keep their texts trimmed, as the bill stores them.
-    for (QLineEdit* box : {employeeNo_, sender_, receiver_, note_})
+    for (QLineEdit* box : {date_, employeeNo_, sender_, receiver_, note_})
         if (box->text() != box->text().trimmed()) box->setText(box->text().trimmed());
+    // The date and time the box shows: the clock's last tick while a new bill runs.
+    draft_.date = date_->text();
     draft_.employeeNo = employeeNo_->text().trimmed();
     draft_.employeeName = employee_->currentText();
     draft_.sender = sender_->text();

@@ -153,6 +153,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         cardDeductFlag_.clear();
         cardAddFlag_.clear();
         cardMoney_ = Decimal();
+        draft_.cardMoneyAfter = Decimal();
         // The card's boxes and the member's name and level go with it; the member number stays.
         for (QLineEdit* e : {card_, cardType_, cardMoneyBox_, cardPointsBox_, cardCount_, cardVisits_, cardSpent_,
                              cardToppedUp_, memberName_, memberLevel_})
@@ -212,6 +213,7 @@ bool FrmSales::readCard(const QString& cardNoText)
         cardType_->setText(c.type);
         // A stored bill shows the balance and points it stored; a new bill the card's own.
         if (editing()) {
+            draft_.cardMoneyAfter = cardMoney_;
             cardMoneyBox_->setText(cardMoney_.toString());
             cardPointsBox_->setText(c.points.toString());
         }

@@ -70,6 +70,7 @@ struct SalesBill {
     // The card as read with the bill.
     QString cardNo;
     Decimal cardMoney;             // stored value before this bill
+    std::optional<Decimal> cardMoneyShown;  // the balance the card panel shows (the header's); none = cardMoney
     Decimal cardMaxMoney;
     Decimal cardSumMark;           // points total shown
     bool cardConsumeAddFlag = false;

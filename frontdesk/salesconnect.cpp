@@ -118,6 +118,7 @@ SalesBill SalesBillFromDraft(Connection& c, const SalesDraft& draft)
             b.cardDeductFlag = r.boolean(QStringLiteral("FDecFlag"));
             b.cardAddFlag = r.boolean(QStringLiteral("FAddFlag"));
         }
+        b.cardMoneyShown = draft.cardMoneyAfter;
         b.cardSumMark = draft.cardPoints;
         b.cardConsumeAddFlag = k.card.consumeAddFlag == QStringLiteral("TRUE");
         b.cardCountFlag = k.card.countCard;

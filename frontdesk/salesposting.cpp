@@ -301,7 +301,7 @@ void InsertSalesHeader(Connection& c, const SalesBill& b, const QString& end)
              nn(b.maker),
              nn(b.posNo.trimmed()),
              nn(b.cardNo.trimmed()),
-             b.cardMoney.toVariant(),
+             b.cardMoneyShown.value_or(b.cardMoney).toVariant(),
              (d * b.amountBeforeDiscount).toVariant(),
              optionalRate(b.rebateRate),
              (d * b.cardPayment).toVariant(),

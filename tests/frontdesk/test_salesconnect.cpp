@@ -196,6 +196,15 @@ protected:
         dialog->load();
         return dialog;
     }
+    // Member M1's card 8001, without a password, holding 200 and 50 points.
+    void cardOfM1With200And50Points()
+    {
+        c().exec(S("UPDATE MMAisSet SET FCardPwdRule = '禁用'"));
+        ASSERT_TRUE(LoadAisSettings());
+        c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
+        c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FSumMark, FCardState, FDecFlag, FAddFlag) VALUES "
+                   "('8001', 'M1', 200, 50, '使用', TRUE, TRUE)"));
+    }
     // 引入单据 of a return form: the counter sale of that number chosen in the report window.
     static void importSale(FrmSales& form, const QString& sold)
     {
@@ -811,15 +820,29 @@ TEST_P(SalesFormPosting, TheRuleNoDiscountStoresRebateOptionZero)
     EXPECT_EQ(c().scalar(S("SELECT FRebateOption FROM ICSales")).toInt(), 0);
 }
 
-// A return taken over from a sale stores the card's points total its card panel shows (the sale's),
-// and the card's balance as the card holds it at the save.
-TEST_P(SalesFormPosting, AReturnTakenOverStoresTheCardsPointsItsPanelShows)
+// The bill stores the date and time its box shows at the save: the clock's last tick, with its
+// seconds, for the header and its receipts alike.
+TEST_P(SalesFormPosting, TheBillStoresTheTimeItsClockShowsAtTheSave)
 {
-    c().exec(S("UPDATE MMAisSet SET FCardPwdRule = '禁用'"));
-    ASSERT_TRUE(LoadAisSettings());
-    c().exec(S("INSERT INTO MMClient (FNo, FName, FFlag) VALUES ('M1', '李丽', 'N')"));
-    c().exec(S("INSERT INTO MMCard (FCardNo, FClientNo, FMoney, FSumMark, FCardState, FDecFlag, FAddFlag) VALUES "
-               "('8001', 'M1', 200, 50, '使用', TRUE, TRUE)"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.text(S("时间")).size() == 19; }, 2500));
+    const QString shown = form.text(S("时间"));
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(c().scalar(S("SELECT FDate FROM ICSales")).toString(), shown);
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM CAGathering WHERE FDate = ?"), {shown}).toInt(),
+              c().scalar(S("SELECT COUNT(*) FROM CAGathering")).toInt());
+}
+
+// A return taken over from a sale stores the card's balance and points total its card panel shows
+// (the sale's), not the card's as it holds them at the save.
+TEST_P(SalesFormPosting, AReturnTakenOverStoresTheCardsBalanceAndPointsItsPanelShows)
+{
+    cardOfM1With200And50Points();
     saveTwoLinesWithCard("8001");
     const QString sold = c().scalar(S("SELECT FNum FROM ICSales")).toString();
     c().exec(S("UPDATE MMCard SET FSumMark = 70, FMoney = 150 WHERE FCardNo = '8001'"));
@@ -835,7 +858,25 @@ TEST_P(SalesFormPosting, AReturnTakenOverStoresTheCardsPointsItsPanelShows)
     const Recordset back = c().query(S("SELECT FSumMark, FCardMoney FROM ICSales WHERE FGroup = '退卖'"));
     ASSERT_EQ(back.rowCount(), 1);
     EXPECT_EQ(back.decimal(S("FSumMark")).toString(), S("50"));
-    EXPECT_EQ(back.decimal(S("FCardMoney")).toString(), S("150"));
+    EXPECT_EQ(back.decimal(S("FCardMoney")).toString(), S("200"));
+}
+
+// A new bill stores the balance its card panel showed when the card was read, even when another
+// workstation has moved the card's money since.
+TEST_P(SalesFormPosting, ANewBillStoresTheCardsBalanceItsPanelShows)
+{
+    cardOfM1With200And50Points();
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_TRUE(form.readCard(S("8001")));
+    enterTwoLines(form);
+    form.setWay(PayCash, true);
+    EXPECT_EQ(form.text(S("卡余额")), S("200"));
+    c().exec(S("UPDATE MMCard SET FMoney = 180 WHERE FCardNo = '8001'"));
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCardMoney FROM ICSales"))).toString(), S("200"));
 }
 
 // A desk line keeps where, when and by whom it was added: the bill stores its own workstation,
