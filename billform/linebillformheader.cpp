@@ -279,11 +279,12 @@ bool LineBillForm::entering() const { return args_.Mode == BillFormMode::New; }
 
 QString LineBillForm::abandonQuestion() const { return kind_.abandonQuestion + args_.BillName + S("的保存吗？"); }
 
+// The line editors keep their state: a bill shown locks them as its line edit ends (EndLineEdit), a
+// move that finds none leaves them as the line mode has them.
 void LineBillForm::enterBrowse()
 {
     setModeCaption(BillFormMode::Browse);
     LockHeader(true);
-    LockDetail(true);
 }
 
 void LineBillForm::setBrowsePeriod(int periodCode)

@@ -294,6 +294,31 @@ TEST_P(StocktakingForms, PriceAdjustmentSavedAfterStockMoved)
     EXPECT_EQ(storage(), (QStringList{S("G1|001|6|36|6|30|Y"), S("G1|002|3|18|4|20|Y")}));
 }
 
+// A move that finds no bill from a new bill takes the form to browsing, emptied, with the line editors
+// as they were: the code box still takes a code (its goods show), the picker is off, in both forms.
+TEST_P(StocktakingForms, AMoveThatFindsNoBillLeavesTheLineEditorsAsTheyWere)
+{
+    test::DialogScript script;
+    for (const char* bill : {"盘点单", "调价单"}) {
+        SCOPED_TRACE(bill);
+        const bool count = S(bill) == u"盘点单";
+        BillFormArgs args = MakeBillFormArgs(S(bill), BillFormMode::New, {}, {}, {});
+        LineBillForm f(args, count ? stock::StocktakingKinds() : stock::PriceAdjustmentKinds());
+        f.load();
+        test::ShowActive(f);
+        typeEnter(f.detail(0), S("G1"));
+        f.toolbarKey(S("上一张"));
+        EXPECT_EQ(args.Mode, BillFormMode::Browse);
+        EXPECT_EQ(f.lineMode(), LineMode::Add);
+        EXPECT_EQ(f.goods(0)->text(), QString());
+        EXPECT_FALSE(f.cmd(2)->isEnabled());
+        EXPECT_FALSE(f.detail(0)->isReadOnly());
+        typeEnter(f.detail(0), S("G1"));
+        EXPECT_EQ(f.goods(0)->text(), S("洗发水"));
+    }
+    EXPECT_TRUE(script.finished());
+}
+
 // Saved bills from the report's drill-down, browsed with their warehouse, people and lines, and
 // printed; a number that is not there refuses the form.
 TEST_P(StocktakingForms, DrillDownBrowsesAndPrints)
