@@ -92,13 +92,16 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         if (grid_->isDataRow(grid_->currentRow()))
             closeWith(true);
     });
-    // A picker closes on a double-click wherever it falls (a row that holds no data hands back "").
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+    // A picker closes on a double-click wherever it falls in the grid, the heading too (a row that
+    // holds no data hands back "").
+    const auto doubleClicked = [this] {
         if (mode_.trimmed() == kPick)
             closeWith(true);
         else
             Edit();
-    });
+    };
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, doubleClicked);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, doubleClicked);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString key = tabs_->tabData(index).toStringList().value(0);
         if (key.isEmpty() || key == tabs_->property("shown").toString())

@@ -267,6 +267,20 @@ TEST_P(MasterList, PickerHandsBackTheCurrentRow)
         EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
         EXPECT_EQ(a.Pick1 + a.Pick2, QString());
     }
+    {
+        // So does a double-click on the heading, handing back the row that is current.
+        MasterListArgs& a = args("MMStorage", "获取编码", "002");
+        dlgSet w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QHeaderView* heading = w.grid()->horizontalHeader();
+        const QPoint caption(heading->sectionViewportPosition(1) + 5, heading->height() / 2);
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, caption);
+        QTest::mouseDClick(heading->viewport(), Qt::LeftButton, {}, caption);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(a.Pick1 + a.Pick2, QStringLiteral("002分仓"));
+    }
 }
 
 TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
