@@ -863,8 +863,8 @@ TEST_P(MasterList, TheGridAndTheButtonsStandAtOneTopThatATallWindowMovesDown)
 // the left and 90 from the top, over the list's label; the button frame 205 inside the right edge,
 // as wide as the count table when that shows; the grid from 225 to 200 before the frame and down to
 // 150 above the bottom, both at 510 (663 when the tab strip is higher than 5000); 刷新 at 30 over the
-// frame; the buttons at their places in the frame; the counts 100 under it and 200 above the grid's
-// bottom.
+// frame, clear of the tabs; the buttons at their places in the frame; the counts 100 under it and 200
+// above the grid's bottom.
 TEST_P(MasterList, TheControlsStandWhereTheWindowsSizePutsThem)
 {
     storages();
@@ -894,6 +894,8 @@ TEST_P(MasterList, TheControlsStandWhereTheWindowsSizePutsThem)
         EXPECT_EQ(at(w.findChild<QFrame*>(QStringLiteral("Frame1"))), QRect(px(frameLeft), px(c.top), px(c.frameWidth), px(2475)));
         EXPECT_EQ(at(w.grid()), QRect(px(225), px(c.top), px(frameLeft - 425), px(gridHeight)));
         EXPECT_EQ(at(button(w, "CmdRefresh")), QRect(px(frameLeft), px(30), px(1215), px(315)));
+        const QTabBar* bar = w.findChild<QTabBar*>();
+        EXPECT_LT(bar->mapTo(&w, bar->tabRect(bar->count() - 1).topRight()).x(), px(frameLeft));  // the tabs clear of 刷新
         const struct {
             const char* name;
             int left, top;  // twips in the frame
