@@ -11,14 +11,12 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace salon {
@@ -43,52 +41,43 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    tabs_->setAutoFillBackground(true);
+    tabs_->setExpanding(false);  // each tab as wide as its caption, clear of 刷新
+    // The list's label stands in the tab row, where the tab strip covers it.
     label_ = new QLabel(QStringLiteral("项目列表："), this);
     label_->setObjectName(QStringLiteral("Lab_0"));
+    label_->lower();
     grid_ = new ListGrid(this);
     counts_ = new QTableWidget(this);
     counts_->setObjectName(QStringLiteral("HFG_TJ"));
     counts_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     counts_->verticalHeader()->hide();
     counts_->verticalHeader()->setMinimumSectionSize(1);  // the row before the total is a thin one
-    counts_->setFixedWidth(px(1560));  // the button frame is as wide as the counts beneath its buttons
     counts_->setFrameShape(QFrame::NoFrame);
     counts_->hide();
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto button = [](QWidget* parent, const char* name, const char* caption, int left, int top) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        b->setMaximumWidth(px(1215));
+        b->setGeometry(px(left), px(top), px(1215), px(315));
         return b;
     };
-    cmdRefresh_ = button("CmdRefresh", "刷新");
+    cmdRefresh_ = button(this, "CmdRefresh", "刷新", 4095, 30);
     cmdRefresh_->setToolTip(QStringLiteral("刷新网格数据"));
-    cmdClose_ = button("cmdClose", "关闭");
-    cmdAdd_ = button("CmdAdd", "增加...");
-    cmdEdit_ = button("cmdEdit", "修改...");
-    cmdDel_ = button("CmdDel", "删除");
-    cmdPrint_ = button("cmdPrint", "打印");
-
-    auto* side = new QVBoxLayout(frame_);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->addWidget(cmdClose_);
-    side->addSpacing(24);
-    for (QPushButton* b : {cmdAdd_, cmdEdit_, cmdDel_, cmdPrint_})
-        side->addWidget(b);
-    side->addWidget(counts_);
-    side->addStretch();
-    // The tab row with the refresh button over the frame's left; under the list's label, the grid
-    // and the button frame at one top.
-    layout_ = new QGridLayout(this);
-    layout_->addWidget(tabs_, 0, 0);
-    layout_->addWidget(cmdRefresh_, 0, 1, Qt::AlignLeft);
-    layout_->addWidget(label_, 1, 0, Qt::AlignTop);
-    layout_->addWidget(grid_, 2, 0);
-    layout_->addWidget(frame_, 2, 1);
-    layout_->setColumnStretch(0, 1);
-    layout_->setRowStretch(2, 1);
+    cmdClose_ = button(frame_, "cmdClose", "关闭", 0, 0);
+    cmdAdd_ = button(frame_, "CmdAdd", "增加...", 0, 750);
+    cmdEdit_ = button(frame_, "cmdEdit", "修改...", 0, 1215);
+    cmdDel_ = button(frame_, "CmdDel", "删除", 0, 1680);
+    cmdPrint_ = button(frame_, "cmdPrint", "打印", 15, 2115);
+    // Where the window first stands; every resize places them again.
+    tabs_->setGeometry(px(105), px(90), px(5400), tabs_->sizeHint().height());
+    label_->move(px(135), px(210));
+    label_->adjustSize();
+    grid_->setGeometry(px(225), px(510), px(3750), px(2760));
+    counts_->setGeometry(px(2445), px(2175), px(1560), px(1065));
+    frame_->setGeometry(px(4080), px(480), px(1275), px(2475));
 
     connect(cmdRefresh_, &QPushButton::clicked, this, &dlgSet::Refresh);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { closeWith(true); });
@@ -104,13 +93,16 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         if (grid_->isDataRow(grid_->currentRow()))
             closeWith(true);
     });
-    // A picker closes on a double-click wherever it falls (a row that holds no data hands back "").
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+    // A picker closes on a double-click wherever it falls in the grid, the heading too (a row that
+    // holds no data hands back "").
+    const auto doubleClicked = [this] {
         if (mode_.trimmed() == kPick)
             closeWith(true);
         else
             Edit();
-    });
+    };
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, doubleClicked);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, doubleClicked);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString key = tabs_->tabData(index).toStringList().value(0);
         if (key.isEmpty() || key == tabs_->property("shown").toString())
@@ -254,10 +246,10 @@ void dlgSet::applyKind(const QString& word)
             rows_ = kind_.visibleRows;
         else if (activated_ && fitting > 0)
             rows_ = fitting;  // the rows the window holds now, grown or shrunk since it opened
-        if (layout())
-            layout()->activate();  // the grid takes the window's new size before its rows are fitted
+        placeControls();  // the grid takes the window's new size before its rows are fitted
         setWindowTitle(kind_.windowTitle.isEmpty() ? kind_.title + QStringLiteral("管理") : kind_.windowTitle);
         label_->setText(kind_.listLabel.isEmpty() ? kind_.title + QStringLiteral("列表：") : kind_.listLabel);
+        label_->adjustSize();
         if (tabs_->count() > 0 && tabs_->tabText(0) == u"无")
             tabs_->setTabText(0, kind_.title + QStringLiteral("列表"));
         try {
@@ -527,26 +519,39 @@ void dlgSet::showEvent(QShowEvent* event)
         move(nLeft != -1 ? nLeft / kTwips : x(), nTop != -1 ? nTop / kTwips : y());
     home_ = pos();
     setMinimumSize(size());
-    placeGridTop();
+    placeControls();
     grid_->fitRows(rows_);  // the grid as it shows: styled and laid out
 }
 
 void dlgSet::resizeEvent(QResizeEvent* event)
 {
     ListWindow::resizeEvent(event);
-    placeGridTop();
+    placeControls();
 }
 
-void dlgSet::placeGridTop()
+void dlgSet::placeControls()
 {
-    // The tab strip runs from 90 twips under the window's top to 100 above its bottom; when it is
-    // higher than 5000 twips the grid and the button frame stand lower, at 663 twips instead of 510.
-    const bool tall = height() * kTwips - 90 - 100 > 5000;
-    const int labelRow = tall ? label_->sizeHint().height() + px(663) - px(510) : 0;
-    if (layout_->rowMinimumHeight(1) != labelRow) {
-        layout_->setRowMinimumHeight(1, labelRow);
-        layout_->activate();  // the grid stands at its new top and height before its rows are counted
-    }
+    // In twips of the window's inside: the tab strip 105 from the sides, 90 from the top and 100
+    // from the bottom; the button frame 100 inside its right edge, as wide as the count table when
+    // that shows; the grid from 225 to 200 before the frame, down to 50 above the strip's bottom.
+    // The grid and the frame stand at 510, or at 663 when the strip is higher than 5000.
+    const int inner = width() * kTwips, innerHeight = height() * kTwips;
+    const int stripLeft = 105, stripTop = 90, stripWidth = inner - 2 * stripLeft, stripHeight = innerHeight - stripTop - 100;
+    const int tabRow = std::max(tabs_->sizeHint().height(), label_->geometry().bottom() + 1 - px(stripTop));
+    tabs_->setGeometry(px(stripLeft), px(stripTop), std::max(0, px(stripWidth)), tabRow);
+    // The frame is as wide as the larger of the count table (1560) and itself (1275).
+    const int frameWidth = counts_->isHidden() ? 1275 : 1560;
+    // The counts stand under the frame where it stood before this placing.
+    if (!counts_->isHidden())
+        counts_->move(counts_->x(), frame_->y() + px(2475 + 100));
+    const int frameTop = stripHeight > 5000 ? 663 : 510;
+    const int frameLeft = stripLeft + stripWidth - frameWidth - 100;
+    frame_->setGeometry(px(frameLeft), px(frameTop), px(frameWidth), px(2475));
+    const int gridHeight = stripTop + stripHeight - 50 - frameTop;
+    grid_->setGeometry(px(225), px(frameTop), std::max(0, px(frameLeft - 225 - 200)), std::max(0, px(gridHeight)));
+    if (!counts_->isHidden())
+        counts_->setGeometry(px(frameLeft), counts_->y(), px(1560), std::max(0, px(gridHeight - 2475 - 200)));
+    cmdRefresh_->move(px(frameLeft), cmdRefresh_->y());
 }
 
 void dlgSet::done(int r)

@@ -16,7 +16,6 @@ class QPushButton;
 class QTabBar;
 class QTableWidget;
 class QFrame;
-class QGridLayout;
 
 namespace salon {
 
@@ -49,8 +48,8 @@ protected:
 
 private:
     void applyKind(const QString& word);
-    // The grid and the button frame stand lower in a tall window.
-    void placeGridTop();
+    // Places the tab strip, the grid, the button frame, the count table and 刷新 by the window's size.
+    void placeControls();
     bool fail(const QString& text);
     void appendResult(const QString& word);
     void placeDialog(RecordDialogArgs& a) const;
@@ -72,7 +71,6 @@ private:
     ListQuery query_;
     QString countQuery_;
 
-    QGridLayout* layout_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QLabel* label_ = nullptr;
     ListGrid* grid_ = nullptr;

@@ -267,6 +267,20 @@ TEST_P(MasterList, PickerHandsBackTheCurrentRow)
         EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
         EXPECT_EQ(a.Pick1 + a.Pick2, QString());
     }
+    {
+        // So does a double-click on the heading, handing back the row that is current.
+        MasterListArgs& a = args("MMStorage", "获取编码", "002");
+        dlgSet w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QHeaderView* heading = w.grid()->horizontalHeader();
+        const QPoint caption(heading->sectionViewportPosition(1) + 5, heading->height() / 2);
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, caption);
+        QTest::mouseDClick(heading->viewport(), Qt::LeftButton, {}, caption);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(a.Pick1 + a.Pick2, QStringLiteral("002分仓"));
+    }
 }
 
 TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
@@ -842,5 +856,56 @@ TEST_P(MasterList, TheGridAndTheButtonsStandAtOneTopThatATallWindowMovesDown)
         QApplication::processEvents();
         EXPECT_EQ(topOf(grid), shortTop + c.moved);
         EXPECT_EQ(topOf(close), topOf(grid));
+    }
+}
+
+// The window's controls stand where its size puts them, in twips of its inside: the tab row 105 from
+// the left and 90 from the top, over the list's label; the button frame 205 inside the right edge,
+// as wide as the count table when that shows; the grid from 225 to 200 before the frame and down to
+// 150 above the bottom, both at 510 (663 when the tab strip is higher than 5000); 刷新 at 30 over the
+// frame, clear of the tabs; the buttons at their places in the frame; the counts 100 under it and 200
+// above the grid's bottom.
+TEST_P(MasterList, TheControlsStandWhereTheWindowsSizePutsThem)
+{
+    storages();
+    G().OperatorRights = QStringLiteral("ALL=T");
+    const struct {
+        const char* kind;
+        int frameWidth, top;  // twips
+    } cases[] = {{"MMStorage", 1275, 510}, {"EMPLOYEE", 1560, 663}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        MasterListArgs& a = args(c.kind);
+        dlgSet w(a);
+        ASSERT_FALSE(a.Result.contains(u"ERROR"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        const auto at = [&](const QWidget* control) { return QRect(control->mapTo(&w, QPoint()), control->size()); };
+        const auto px = [](int twips) { return twips / 15; };
+        const int inner = w.width() * 15, innerHeight = w.height() * 15;
+        const int frameLeft = inner - 205 - c.frameWidth, gridHeight = innerHeight - 150 - c.top;
+        const QWidget* tabs = w.findChild<QTabBar*>();
+        const QWidget* label = w.findChild<QLabel*>(QStringLiteral("Lab_0"));
+        EXPECT_EQ(at(tabs).topLeft(), QPoint(px(105), px(90)));
+        EXPECT_EQ(at(tabs).width(), px(inner - 210));
+        EXPECT_TRUE(at(tabs).contains(at(label)));
+        EXPECT_LT(w.children().indexOf(label), w.children().indexOf(tabs));  // under the tab row
+        EXPECT_EQ(at(w.findChild<QFrame*>(QStringLiteral("Frame1"))), QRect(px(frameLeft), px(c.top), px(c.frameWidth), px(2475)));
+        EXPECT_EQ(at(w.grid()), QRect(px(225), px(c.top), px(frameLeft - 425), px(gridHeight)));
+        EXPECT_EQ(at(button(w, "CmdRefresh")), QRect(px(frameLeft), px(30), px(1215), px(315)));
+        const QTabBar* bar = w.findChild<QTabBar*>();
+        EXPECT_LT(bar->mapTo(&w, bar->tabRect(bar->count() - 1).topRight()).x(), px(frameLeft));  // the tabs clear of 刷新
+        const struct {
+            const char* name;
+            int left, top;  // twips in the frame
+        } buttons[] = {{"cmdClose", 0, 0}, {"CmdAdd", 0, 750}, {"cmdEdit", 0, 1215}, {"CmdDel", 0, 1680}, {"cmdPrint", 15, 2115}};
+        for (const auto& b : buttons)
+            EXPECT_EQ(at(button(w, b.name)), QRect(px(frameLeft) + px(b.left), px(c.top) + px(b.top), px(1215), px(315))) << b.name;
+        const QWidget* counts = w.findChild<QTableWidget*>(QStringLiteral("HFG_TJ"));
+        EXPECT_EQ(counts->isVisible(), c.frameWidth == 1560);
+        if (counts->isVisible()) {
+            EXPECT_EQ(at(counts), QRect(px(frameLeft), px(c.top) + px(2575), px(1560), px(gridHeight - 2675)));
+        }
     }
 }
