@@ -1219,6 +1219,9 @@ void DlgCtSQL::changeRowsQuietly(int grid, const std::function<int()>& change)
     const int column = std::max(int(CondField), g->currentColumn());
     const int row = change();
     ensureConditionRows(grid);
+    // The grid is laid out for its new rows at once, while its signals are held: a grid scrolled to
+    // its end and shortened scrolls back here, not later, where it would take the focus.
+    g->doItemsLayout();
     g->setCurrentCell(std::min(row, g->rowCount() - 1), column);
     g->setEditTriggers(triggers);
     drawMarker(grid);

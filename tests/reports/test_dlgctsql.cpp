@@ -2125,7 +2125,8 @@ TEST_P(QueryWizard, ScrollingTheOutputGridMovesTheFocusOffIt)
 
 // Scrolling a condition grid hands the focus to the bar between the bands: the open editor writes
 // back and closes, and the keys that follow walk no cell of the grid and confirm nothing. An
-// insert, another table or 显示 and 隐藏 that scroll the grid leave the focus where the user is.
+// insert, a delete, another table or 显示 and 隐藏 that scroll the grid leave the focus where the
+// user is.
 TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
 {
     DialogScript script;
@@ -2168,6 +2169,18 @@ TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
     QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
     EXPECT_EQ(w.conditionCount(0), 5);
     EXPECT_EQ(QApplication::focusWidget(), w.insertButton(0));
+    // The last condition deleted in a grid scrolled to its end: the grid shrinks under the button.
+    basic->setCurrentCell(w.conditionCount(0) - 1, 1);
+    w.deleteButton(0)->setFocus();
+    basic->scrollToBottom();
+    QApplication::processEvents();
+    const int scrolled = basic->verticalScrollBar()->value();
+    script.message(S("删除条件吗？"), ui::Answer::Yes);
+    QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w.conditionCount(0), 4);
+    EXPECT_LT(basic->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(QApplication::focusWidget(), w.deleteButton(0));
     basic->scrollToBottom();
     chooseTable(w, script, "库存");
     EXPECT_TRUE(script.finished());
