@@ -2201,6 +2201,42 @@ TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
     }
 }
 
+// A scroll of any grid, its own or another, takes the focus from a value panel open in a condition
+// grid: the panel writes its value back and closes, the focus staying where the scroll sent it.
+TEST_P(QueryWizard, ScrollingAnyGridWritesBackAnOpenValuePanel)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* basic = w.conditionGrid(0);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 4; ++k) QTest::mouseClick(w.insertButton(i), Qt::LeftButton);  // room to scroll
+    enter(basic, 0, 1, S("消费金额"));
+    const struct {
+        QScrollBar* bar;
+        const char* value;
+        const char* focus;
+    } cases[] = {{w.conditionGrid(1)->verticalScrollBar(), "12", "Command1"},
+                 {w.outputGrid()->horizontalScrollBar(), "34", "TxtTemp"},
+                 {basic->verticalScrollBar(), "56", "Command1"}};
+    for (const auto& c : cases) {
+        basic->scrollToTop();
+        QTest::mouseClick(basic->viewport(), Qt::LeftButton, {}, basic->visualRect(basic->model()->index(0, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(basic));
+        ASSERT_TRUE(panel) << c.value;
+        panel->modeBox()->setCurrentIndex(panel->modeBox()->findText(S("<指定>")));
+        Q_EMIT panel->modeBox()->activated(panel->modeBox()->currentIndex());
+        panel->box(0)->clear();
+        QTest::keyClicks(panel->box(0), c.value);
+        c.bar->setValue(c.bar->value() + 1);
+        QApplication::processEvents();
+        EXPECT_EQ(cell(basic, 0, 3), S(c.value));
+        EXPECT_FALSE(openEditor(basic)) << c.value;
+        ASSERT_TRUE(QApplication::focusWidget()) << c.value;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), S(c.focus)) << c.value;
+    }
+}
+
 // The output grid set up afresh by another table scrolls back to its first column, leaving the
 // focus on the table list.
 TEST_P(QueryWizard, AnotherQueryTableScrollsTheOutputGridBackWithoutTakingTheFocus)
