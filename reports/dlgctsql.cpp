@@ -14,6 +14,7 @@
 #include "uiseam.h"
 #include "formutilities.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <cmath>
 #include <QDate>
@@ -181,9 +182,11 @@ void ConditionValueEditor::resizeEvent(QResizeEvent* e)
 
 void ConditionValueEditor::takeFocus(QWidget* w)
 {
-    // The panel hands the focus it is given to the control in front.
+    // The panel hands the focus it is given to the control in front. A panel that does not hold the
+    // focus (being filled, or filled again by its value written back as the focus left it) takes none.
     setFocusProxy(w);
-    if (isVisible()) w->setFocus();
+    const QWidget* focused = QApplication::focusWidget();
+    if (isVisible() && focused && (focused == this || isAncestorOf(focused))) w->setFocus();
 }
 
 void ConditionValueEditor::modeChosen()
@@ -903,14 +906,15 @@ void DlgCtSQL::build()
         g->installEventFilter(new EditOnEntry(g));
         g->verticalHeader()->setDefaultSectionSize(22);
         connect(g, &QTableWidget::currentCellChanged, this, [this, i] { drawMarker(i); });
-        // A scroll hands the focus to the bar between the bands: the open editor writes its value
-        // back and closes, and none follows the scrolled cell. A grid set up afresh, its rows changed
-        // by a button or moved by 显示 and 隐藏 (its signals held) scrolls without taking the focus.
+        // A scroll hands the focus to the bar between the bands: the open editor, of whichever grid,
+        // writes its value back and closes, and none follows the scrolled cell. A grid set up afresh,
+        // its rows changed by a button or moved by 显示 and 隐藏 (its signals held) scrolls without
+        // taking the focus.
         for (QScrollBar* bar : {g->verticalScrollBar(), g->horizontalScrollBar()})
             connect(bar, &QScrollBar::valueChanged, this, [this, g] {
                 if (g->signalsBlocked()) return;
                 separator_->setFocus();
-                commitEditor(g);
+                commitEditors();
             });
         delete_[i] = new QPushButton(S("删除"), band_);
         delete_[i]->setToolTip(S(names[i]) + S(" - 删除本行条件"));
@@ -969,9 +973,9 @@ void DlgCtSQL::build()
     output_->setSelectionMode(QAbstractItemView::SingleSelection);
     output_->setItemDelegate(new WizardDelegate(this, 2));
     output_->installEventFilter(new EditOnEntry(output_));
-    // A scroll hands the focus to the transfer box behind the grid: the open editor writes its value
-    // back and closes before the cells move. The grid being set up (its signals held) scrolls back
-    // to its first column without taking the focus from where the user is.
+    // A scroll hands the focus to the transfer box behind the grid: the open editor, of whichever
+    // grid, writes its value back and closes before the cells move. The grid being set up (its
+    // signals held) scrolls back to its first column without taking the focus from where the user is.
     transfer_ = new QLineEdit(S("转移焦点"), this);
     transfer_->setObjectName(QStringLiteral("TxtTemp"));
     transfer_->setFocusPolicy(Qt::ClickFocus);
@@ -981,7 +985,7 @@ void DlgCtSQL::build()
         connect(bar, &QScrollBar::valueChanged, this, [this] {
             if (output_->signalsBlocked()) return;
             transfer_->setFocus();
-            commitEditor(output_);
+            commitEditors();
         });
     // A stored title height or column width shows as stored, however small.
     output_->verticalHeader()->setMinimumSectionSize(1);
@@ -1202,6 +1206,11 @@ void DlgCtSQL::commitEditor(QTableWidget* g)
     }
 }
 
+void DlgCtSQL::commitEditors()
+{
+    for (QTableWidget* g : {conditions_[0], conditions_[1], output_}) commitEditor(g);
+}
+
 void DlgCtSQL::drawMarker(int grid)
 {
     QTableWidget* g = conditions_[grid];
@@ -1219,6 +1228,9 @@ void DlgCtSQL::changeRowsQuietly(int grid, const std::function<int()>& change)
     const int column = std::max(int(CondField), g->currentColumn());
     const int row = change();
     ensureConditionRows(grid);
+    // The grid is laid out for its new rows at once, while its signals are held: a grid scrolled to
+    // its end and shortened scrolls back here, not later, where it would take the focus.
+    g->doItemsLayout();
     g->setCurrentCell(std::min(row, g->rowCount() - 1), column);
     g->setEditTriggers(triggers);
     drawMarker(grid);
@@ -1496,7 +1508,7 @@ ReportDefinition DlgCtSQL::definition() const
 bool DlgCtSQL::saveDefinition(int id)
 {
     // An open cell editor hands its text to its grid first.
-    for (QTableWidget* g : {conditions_[0], conditions_[1], output_}) commitEditor(g);
+    commitEditors();
     const ReportDefinition d = definition();
     const QString fault = CheckReportDefinition(d);
     if (!fault.isEmpty()) {

@@ -148,6 +148,8 @@ private:
     void ensureConditionRows(int grid);
     // Hands an open cell editor's value to its grid and closes it, the current cell unchanged.
     static void commitEditor(QTableWidget* g);
+    // The same for the open editor of any of the three grids.
+    void commitEditors();
     void drawMarker(int grid);
     // Runs a change of a grid's rows that answers the row to make current, opening no editor.
     void changeRowsQuietly(int grid, const std::function<int()>& change);

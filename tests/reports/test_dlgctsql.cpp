@@ -2125,7 +2125,8 @@ TEST_P(QueryWizard, ScrollingTheOutputGridMovesTheFocusOffIt)
 
 // Scrolling a condition grid hands the focus to the bar between the bands: the open editor writes
 // back and closes, and the keys that follow walk no cell of the grid and confirm nothing. An
-// insert, another table or 显示 and 隐藏 that scroll the grid leave the focus where the user is.
+// insert, a delete, another table or 显示 and 隐藏 that scroll the grid leave the focus where the
+// user is.
 TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
 {
     DialogScript script;
@@ -2168,6 +2169,18 @@ TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
     QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
     EXPECT_EQ(w.conditionCount(0), 5);
     EXPECT_EQ(QApplication::focusWidget(), w.insertButton(0));
+    // The last condition deleted in a grid scrolled to its end: the grid shrinks under the button.
+    basic->setCurrentCell(w.conditionCount(0) - 1, 1);
+    w.deleteButton(0)->setFocus();
+    basic->scrollToBottom();
+    QApplication::processEvents();
+    const int scrolled = basic->verticalScrollBar()->value();
+    script.message(S("删除条件吗？"), ui::Answer::Yes);
+    QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w.conditionCount(0), 4);
+    EXPECT_LT(basic->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(QApplication::focusWidget(), w.deleteButton(0));
     basic->scrollToBottom();
     chooseTable(w, script, "库存");
     EXPECT_TRUE(script.finished());
@@ -2185,6 +2198,42 @@ TEST_P(QueryWizard, ScrollingAConditionGridMovesTheFocusOffIt)
         QApplication::processEvents();
         ASSERT_EQ(entry.showBasicButton()->text(), S(caption));
         EXPECT_EQ(QApplication::focusWidget(), entry.showBasicButton()) << caption;
+    }
+}
+
+// A scroll of any grid, its own or another, takes the focus from a value panel open in a condition
+// grid: the panel writes its value back and closes, the focus staying where the scroll sent it.
+TEST_P(QueryWizard, ScrollingAnyGridWritesBackAnOpenValuePanel)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* basic = w.conditionGrid(0);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 4; ++k) QTest::mouseClick(w.insertButton(i), Qt::LeftButton);  // room to scroll
+    enter(basic, 0, 1, S("消费金额"));
+    const struct {
+        QScrollBar* bar;
+        const char* value;
+        const char* focus;
+    } cases[] = {{w.conditionGrid(1)->verticalScrollBar(), "12", "Command1"},
+                 {w.outputGrid()->horizontalScrollBar(), "34", "TxtTemp"},
+                 {basic->verticalScrollBar(), "56", "Command1"}};
+    for (const auto& c : cases) {
+        basic->scrollToTop();
+        QTest::mouseClick(basic->viewport(), Qt::LeftButton, {}, basic->visualRect(basic->model()->index(0, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(basic));
+        ASSERT_TRUE(panel) << c.value;
+        panel->modeBox()->setCurrentIndex(panel->modeBox()->findText(S("<指定>")));
+        Q_EMIT panel->modeBox()->activated(panel->modeBox()->currentIndex());
+        panel->box(0)->clear();
+        QTest::keyClicks(panel->box(0), c.value);
+        c.bar->setValue(c.bar->value() + 1);
+        QApplication::processEvents();
+        EXPECT_EQ(cell(basic, 0, 3), S(c.value));
+        EXPECT_FALSE(openEditor(basic)) << c.value;
+        ASSERT_TRUE(QApplication::focusWidget()) << c.value;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), S(c.focus)) << c.value;
     }
 }
 
