@@ -440,6 +440,9 @@ void LineBillForm::buildToolbar()
     }
     toolbarAction(S("增加"))->setChecked(true);
     toolbarAction(S("调阅"))->setVisible(false);
+    // 调阅 carries no tooltip: hovering it shows nothing, not its caption.
+    for (QObject* o : toolbarAction(S("调阅"))->associatedObjects())
+        if (qobject_cast<QToolButton*>(o)) o->setProperty(kNoTip, true);
 }
 
 // ---- Kinds -------------------------------------------------------------------------------------

@@ -217,6 +217,7 @@ bool LineBillForm::keyDown(QKeyEvent* e)
 
 bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip && watched->property(kNoTip).toBool()) return true;
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (watched == grid_ && e->key() == Qt::Key_Delete) return true;  // its release removes the line
