@@ -468,8 +468,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("Label27"))->setVisible(k.transfer);
     combo(4)->setVisible(k.transfer);
     // One partner row: the supplier's code, name list and picker, or the department's code and names.
-    labels_.value(QStringLiteral("lblCustNo"))->setText(k.supplier ? S("供应商编码：") : S("部门码："));
-    labels_.value(QStringLiteral("lblCust"))->setText(k.supplier ? S("供应商：") : S("部门名称："));
+    labels_.value(QStringLiteral("lblCustNo"))->setText(k.supplier ? S("供应商编码：") : k.departmentCodeLabel);
+    labels_.value(QStringLiteral("lblCust"))->setText(k.supplier ? S("供应商：") : k.departmentNameLabel);
     cmd(3)->setVisible(k.supplier);
     supplierRow_->setVisible(k.supplier || (k.department && k.departmentShown));
     cashRow_->setVisible(!k.cashLabel.isEmpty());
