@@ -440,6 +440,9 @@ void LineBillForm::buildToolbar()
     }
     toolbarAction(S("增加"))->setChecked(true);
     toolbarAction(S("调阅"))->setVisible(false);
+    // 调阅 carries no tooltip: hovering it shows nothing, not its caption.
+    for (QObject* o : toolbarAction(S("调阅"))->associatedObjects())
+        if (qobject_cast<QToolButton*>(o)) o->setProperty(kNoTip, true);
 }
 
 // ---- Kinds -------------------------------------------------------------------------------------
@@ -465,8 +468,8 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("Label27"))->setVisible(k.transfer);
     combo(4)->setVisible(k.transfer);
     // One partner row: the supplier's code, name list and picker, or the department's code and names.
-    labels_.value(QStringLiteral("lblCustNo"))->setText(k.supplier ? S("供应商编码：") : S("部门码："));
-    labels_.value(QStringLiteral("lblCust"))->setText(k.supplier ? S("供应商：") : S("部门名称："));
+    labels_.value(QStringLiteral("lblCustNo"))->setText(k.supplier ? S("供应商编码：") : k.departmentCodeLabel);
+    labels_.value(QStringLiteral("lblCust"))->setText(k.supplier ? S("供应商：") : k.departmentNameLabel);
     cmd(3)->setVisible(k.supplier);
     supplierRow_->setVisible(k.supplier || (k.department && k.departmentShown));
     cashRow_->setVisible(!k.cashLabel.isEmpty());
@@ -535,7 +538,22 @@ void LineBillForm::applyKind(const LineBillKind& k)
     labels_.value(QStringLiteral("lbl_14"))->setVisible(k.revaluation);
     const bool wordList = !k.switchWords.isEmpty();
     combo(1)->setVisible(wordList);
-    field(2)->setVisible(!wordList);
+    if (wordList) {
+        // The word box stands at the place of the word list, under it: shown, it is on the walk
+        // from the list to the number and back.
+        const std::function<void(QLayout*)> takeOut = [&](QLayout* l) {
+            l->removeWidget(field(2));
+            for (int i = 0; QLayoutItem* item = l->itemAt(i); ++i)
+                if (item->layout()) takeOut(item->layout());
+        };
+        if (layout()) takeOut(layout());
+        field(2)->setMinimumSize(0, 0);
+        field(2)->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        field(2)->setGeometry(combo(1)->geometry());
+        field(2)->stackUnder(combo(1));
+        combo(1)->installEventFilter(this);
+    }
+    field(2)->setVisible(true);
 
     const QList<LineFocusCode> shared = {{1, 501, -1}, {501, 2, 1}, {2, 3, 501}, {3, 4, 2}, {4, 0, 3},
                                          {6, 0, 0},    {101, 102, 100}, {102, 103, 101}, {10, 11, 500}, {11, 8, 10},

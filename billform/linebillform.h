@@ -72,6 +72,9 @@ struct LineBillKind {
     bool departmentRule = false;
     // Whether that row shows; a kind that keeps its department unseen still reads and stores it.
     bool departmentShown = true;
+    // The labels of the department's code box and name list.
+    QString departmentCodeLabel = QStringLiteral("部门码：");
+    QString departmentNameLabel = QStringLiteral("部门名称：");
     // The person of the footer: its label and column; `personLookup` looks the name up in the
     // employees (the purchase's buyer), else the chosen name is copied.
     QString personLabel;     // none: the bill has no person

@@ -217,6 +217,7 @@ bool LineBillForm::keyDown(QKeyEvent* e)
 
 bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip && watched->property(kNoTip).toBool()) return true;
     if (event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (watched == grid_ && e->key() == Qt::Key_Delete) return true;  // its release removes the line
@@ -231,6 +232,9 @@ bool LineBillForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // The word box keeps to the place of the word list it stands under.
+    if (watched == combo(1) && !kind_.switchWords.isEmpty() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        field(2)->setGeometry(combo(1)->geometry());
     // The totals row keeps under the columns when the grid is laid out anew.
     if (watched == grid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         QTimer::singleShot(0, this, &LineBillForm::placeTotals);

@@ -11,6 +11,7 @@ inline QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 inline const QString kCrLf = QStringLiteral("\r\n");
 inline const char* const kChanged = "lineFormChanged";
 inline const char* const kTabless = "lineFormTabless";
+inline const char* const kNoTip = "lineFormNoTip";  // a button that shows no tooltip
 // A box that takes no tab stop is never unlocked and Tab passes it; a click still reaches it. A box
 // that takes no focus at all keeps that.
 inline void SetTabless(QWidget* box, bool tabless)

@@ -123,6 +123,8 @@ std::optional<billform::LineBillKind> ReceivingBillKind(const QString& nameOrWor
     // goods code, and Up there comes back to it.
     d.department = true;
     d.departmentShown = false;
+    d.departmentCodeLabel = S("部门编码：");
+    d.departmentNameLabel = S("部门：");
     d.focusCodes = {{503, 100, 0}, {600, 100, 503}};
     CostPriced(d);
     d.priceHeader = S("综合成本价");

@@ -14,6 +14,9 @@
 #include <QToolBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 
 using namespace salon;
@@ -141,4 +144,27 @@ TEST_P(LineBillToolbar, TheDropDownMenusHoldTheirEntries)
         EXPECT_EQ(entries("打印"), (QStringList{S("单据打印=打印"), S("打印预览=预览"), S("输出PDF=PDF"), S("页面设置=页面")}));
     }
     EXPECT_TRUE(script.finished());
+}
+
+// Hovering a button shows its tooltip; 调阅 has none and shows nothing (not its caption).
+TEST_P(LineBillToolbar, HoveringShowsEachButtonsTooltipAndNoneOverTheBrowseButton)
+{
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("入库单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::ReceivingKinds());
+    f.load();
+    test::ShowActive(f);
+    auto* bar = f.findChild<QToolBar*>(S("ToolBar"));
+    ASSERT_TRUE(bar);
+    const auto hover = [&](const char* key) {
+        QWidget* button = bar->widgetForAction(f.toolbarAction(S(key)));
+        QToolTip::hideText();
+        QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover("调阅"), QString());  // first: a tip shown stays up a moment after it is hidden
+    EXPECT_EQ(hover("上一张"), S("指向上一张入库单"));
+    EXPECT_EQ(hover("关闭"), S("关闭"));
+    QToolTip::hideText();
 }

@@ -536,6 +536,9 @@ TEST_P(StockBillForms, ReceivingSwitchesKindsAndSaves)
     EXPECT_EQ(QApplication::focusWidget(), f.detail(0));
     EXPECT_FALSE(f.field(5)->isVisible());
     EXPECT_FALSE(f.partnerList()->isVisible());
+    // Its labels, hidden with it, are the receiving form's own.
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblCustNo"))->text(), S("部门编码："));
+    EXPECT_EQ(f.findChild<QLabel*>(S("lblCust"))->text(), S("部门："));
     addLine(f, "G2", "", "2");
     EXPECT_TRUE(f.detail(1)->isReadOnly());  // the cost is the goods' average, never typed
     EXPECT_EQ(gridRow(f, 0).mid(4, 3), (QStringList{S("3.00"), S("2.00"), S("6.00")}));

@@ -216,6 +216,19 @@ TEST_P(LineBillKeys, TheReceivingWalkPassesItsUnseenDepartment)
     EXPECT_EQ(QApplication::focusWidget(), f->detail(0));
     QTest::keyClick(f->detail(0), Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), f->combo(3));
+
+    // The word box stands at the place of the word list, under it: the walk goes through it.
+    EXPECT_TRUE(f->field(2)->isVisible());
+    EXPECT_EQ(f->field(2)->geometry(), f->combo(1)->geometry());
+    f->combo(1)->setFocus();
+    QTest::keyClick(f->combo(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f->field(2));
+    QTest::keyClick(f->field(2), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f->field(3));
+    QTest::keyClick(f->field(3), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), f->field(2));
+    QTest::keyClick(f->field(2), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), f->combo(1));
 }
 
 // The transfer's moves run over every word; a bill without lines shows its header over an empty
