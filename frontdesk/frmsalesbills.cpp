@@ -286,15 +286,9 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     draft_.reversedPeriod = sourcePeriod;
     draft_.reversedWord = sourceWord;
     draft_.reversedNumber = sourceNo;
-    // The 免单 of the bill taken over was signed off for that bill: this one is signed off anew
-    // when the cashier ticks it, so it starts unticked and empty.
+    // The 免单 of the bill taken over stays ticked as loaded; that bill's sign-off is not this one's,
+    // which the save asks for anew.
     draft_.freeApprover.clear();
-    if (ways_[PayFree]->isChecked()) {
-        const QSignalBlocker bf(ways_[PayFree]);
-        ways_[PayFree]->setChecked(false);
-        draft_.calc.paid[PayFree] = Decimal();
-        calcDueAndChange();
-    }
     draft_.calc.cashTicked = ways_[PayCash]->isChecked();
     draft_.calc.roundOffManual = roundBox_->isChecked();
     // The stored bill's texts give way to the new bill's: its amounts are written afresh.

@@ -1605,8 +1605,14 @@ TEST_P(SalesFormPosting, AFreeSaleIsReturnedAsFreeNeverForCash)
     args.BillName = S("销售退货单");
     FrmSales back(args, RealSalesSeams());
     test::ImportSale(back, sold);
-    // The sale's sign-off is not the return's: its 免单 starts unticked and empty.
-    EXPECT_FALSE(back.findChild<QCheckBox*>(S("免单"))->isChecked());
+    // The sale's 免单 stays ticked as it was loaded; its sign-off is not the return's, which is asked
+    // for anew at the save.
+    auto* free = back.findChild<QCheckBox*>(S("免单"));
+    EXPECT_TRUE(free->isChecked());
+    EXPECT_EQ(back.text(S("免单额")), S("113"));
+    script.message(S("免单没有签单人，请重新勾选免单！"));
+    EXPECT_FALSE(back.save());
+    free->click();
     EXPECT_EQ(back.text(S("免单额")), QString());
     back.setWay(PayCash, true);
     ASSERT_EQ(back.text(S("现金额")), S("113.00"));
