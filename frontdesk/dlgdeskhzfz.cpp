@@ -57,8 +57,9 @@ DlgDeskHZFZ::DlgDeskHZFZ(QWidget* parent)
       refusals_(RefusedClickFilter::CheckAt::Leave,
                 // Once the dialog has given its result (OK or cancel) it takes no number any more:
                 // the focus it loses as it closes would claim the typed tag for a finished mark.
-                [this](QWidget*, QWidget*, Qt::FocusReason) { return !DeskGroupArgs().Result.isEmpty() || CommitTagEntry(); },
-                RefusedClickFilter::MovesWithinTheWindow() << Qt::ActiveWindowFocusReason << Qt::PopupFocusReason)
+                // Only a move to another control of the dialog leaves the number: another window or
+                // the entry's context menu takes nothing.
+                [this](QWidget*, QWidget*, Qt::FocusReason) { return !DeskGroupArgs().Result.isEmpty() || CommitTagEntry(); })
 {
     setObjectName(QStringLiteral("dlgDeskHZFZ"));
     setWindowTitle(QStringLiteral("合组/分组"));

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -1101,6 +1103,44 @@ TEST_P(DeskCommands, GroupingHoldsBackTheClickOnOkThatLeftARefusedNumber)
     EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
     EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("0"));
     c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
+}
+
+// The number is taken only as the focus moves to another control of the dialog: switching to
+// another window and back, or the entry's context menu, leaves it typed and not taken; Tab takes it.
+TEST_P(DeskCommands, GroupingTakesTheNumberOnlyAsTheFocusMovesWithinTheDialog)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    ShowActive(d);
+    d.entry()->setFocus();
+    QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+    const auto held = [&] { return count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 标记 = ?"), {d.dialogMark()}); };
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ShowActive(d);
+    EXPECT_EQ(d.entry()->text(), QStringLiteral("#002")) << "another window";
+    EXPECT_EQ(held(), 0) << "another window";
+
+    QContextMenuEvent right(QContextMenuEvent::Mouse, d.entry()->rect().center(), d.entry()->mapToGlobal(d.entry()->rect().center()));
+    QApplication::sendEvent(d.entry(), &right);  // as the window system sends it for a right click
+    QCoreApplication::processEvents();
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.entry()->text(), QStringLiteral("#002")) << "context menu";
+    EXPECT_EQ(held(), 0) << "context menu";
+
+    d.entry()->setFocus();
+    QTest::keyClick(d.entry(), Qt::Key_Tab);
+    EXPECT_EQ(d.entry()->text(), QString());
+    EXPECT_EQ(held(), 1);
+    EXPECT_TRUE(s.finished());
 }
 
 // A tag typed and not taken when the keypad's plus or Esc closes the shown dialog stays free: the
