@@ -168,7 +168,12 @@ bool DlgDeskHZFZ::load()
     refresh_->setToolTip(QStringLiteral("刷新网格数据"));
     refresh_->resize(buttonWidth, 30);
     for (QPushButton* b : {ok, cancel, refresh_}) b->setAutoDefault(false);
-    refusals_.watchClicks(ok);
+    // A refused number keeps the focus: the click that would have left it, on any control that
+    // takes the focus, does not happen. A tab takes the focus from a click as the other controls do.
+    tabs_->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel), static_cast<QWidget*>(refresh_), candidates_->viewport(),
+                       chosen_->viewport(), static_cast<QWidget*>(tabs_)})
+        refusals_.watchClicks(w);
     connect(ok, &QPushButton::clicked, this, [this] {
         // A tag typed and not yet taken is taken first; one refused as the click took the focus
         // keeps the dialog open (that click is held back), and the next click goes on.

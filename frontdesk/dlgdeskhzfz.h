@@ -90,7 +90,7 @@ private:
     int chosenCount_ = 0;
     bool entryChanged_ = false;
     // The number is taken as the focus leaves it for another control of the dialog; a refusal keeps
-    // the focus there and holds back the click on 确定+ that took it.
+    // the focus there and holds back the click that took it.
     RefusedClickFilter refusals_;
 };
 

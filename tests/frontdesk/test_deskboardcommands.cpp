@@ -1143,6 +1143,55 @@ TEST_P(DeskCommands, GroupingTakesTheNumberOnlyAsTheFocusMovesWithinTheDialog)
     EXPECT_TRUE(s.finished());
 }
 
+// A refused number keeps the focus: the press on 取消, 刷新, either list or a tab that would have
+// left it does nothing.
+TEST_P(DeskCommands, GroupingHoldsBackAnyClickThatLeftARefusedNumber)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅')"));
+    insertDesk(c(), {QStringLiteral("#002")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#002'"));  // held on another workstation
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    ShowActive(d);
+    ASSERT_TRUE(d.toggle(QStringLiteral("#001")));  // a row in the chosen list
+    c().exec(QStringLiteral("UPDATE MMDesk SET 名称 = '改过' WHERE 台号 = '#001'"));  // shown only after a refresh
+    const auto rowPoint = [](QTableWidget* grid) { return grid->visualRect(grid->model()->index(0, 2)).center(); };
+    struct Case {
+        const char* name;
+        QWidget* control;
+        QPoint at;
+        std::function<bool()> untouched;
+    };
+    auto* cancel = d.findChild<QPushButton*>(QStringLiteral("Cmd_1"));
+    auto* refresh = d.findChild<QPushButton*>(QStringLiteral("CmdRefresh"));
+    const QList<Case> cases{
+        {"刷新", refresh, refresh->rect().center(),
+         [&] { return d.candidates()->findItems(QStringLiteral("改过"), Qt::MatchExactly).isEmpty(); }},
+        {"candidates", d.candidates()->viewport(), rowPoint(d.candidates()), [&] { return d.candidates()->selectedItems().isEmpty(); }},
+        {"chosen", d.chosen()->viewport(), rowPoint(d.chosen()), [&] { return d.chosen()->selectedItems().isEmpty(); }},
+        {"tab", d.tabs(), d.tabs()->tabRect(1).center(), [&] { return d.tabs()->currentIndex() == 0; }},
+        {"取消", cancel, cancel->rect().center(), [&] { return d.isVisible() && DeskGroupArgs().Result.isEmpty(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        d.candidates()->clearSelection();
+        d.chosen()->clearSelection();
+        d.entry()->setFocus();
+        QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+        s.message(QStringLiteral("其它用户‘锁定’"));
+        QTest::mousePress(k.control, Qt::LeftButton, {}, k.at);
+        QCoreApplication::processEvents();  // the operator lets go after the box
+        QTest::mouseRelease(k.control, Qt::LeftButton, {}, k.at);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(s.finished());
+        EXPECT_TRUE(d.entry()->hasFocus());
+        EXPECT_TRUE(k.untouched());
+    }
+    d.reject();
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
+}
+
 // A tag typed and not taken when the keypad's plus or Esc closes the shown dialog stays free: the
 // focus the closing dialog loses takes no number.
 TEST_P(DeskCommands, GroupingClosedWithATypedTagLeavesItFree)
