@@ -93,6 +93,7 @@ bool DlgDeskHZFZ::load()
         // A tag that cannot be read stops the dialog with its reason, never with a made-up mark.
         const QString tag = DeskGroupArgs().DeskNo.trimmed();
         QString refusal;
+        QString title = mode;  // a refusal of the tag; a failure to read it is the selection's
         try {
             Recordset r = c.query(QStringLiteral("SELECT 并单标识, 锁定, 标记, 属性, 状态 FROM MMDesk WHERE 台号 = ?"), {tag});
             if (tag.isEmpty()) refusal = QStringLiteral("没有指定") + d + QStringLiteral("号码！");
@@ -106,10 +107,11 @@ bool DlgDeskHZFZ::load()
             else groupToSplit_ = r.text(QStringLiteral("并单标识"));
         } catch (const DbError& e) {
             refusal = QStringLiteral("读取") + d + QStringLiteral("信息失败！\r\n") + e.description();
+            title = QStringLiteral("合组/分组 - 选择") + d;
         }
         if (refusal.isEmpty() && groupToSplit_.isEmpty()) refusal = QStringLiteral("选定") + d + QStringLiteral("没有同组成员");
         if (!refusal.isEmpty()) {
-            ui::MsgBox(refusal + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, mode);
+            ui::MsgBox(refusal + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, title);
             return false;
         }
     }

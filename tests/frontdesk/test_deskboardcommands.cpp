@@ -949,6 +949,18 @@ TEST_P(DeskCommands, GroupingTakesTheKeypadPlusAsOkAndSplitsOnlyAnOpenGuestsGrou
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("合组"));
     EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
+
+    // Ungrouping cannot read the board's tag: the selection's box tells it, and it stops.
+    c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDesk_away"));
+    DeskGroupArgs() = {QStringLiteral("分组"), {}, {}, QStringLiteral("#001"), {}};
+    s.message(QStringLiteral("读取手牌信息失败！\r\n"));
+    {
+        DlgDeskHZFZ d;
+    }
+    c().exec(QStringLiteral("ALTER TABLE MMDesk_away RENAME TO MMDesk"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("合组/分组 - 选择手牌"));
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
 }
 
 // The grouping dialog holds a use of the shared connection from its loading to its unloading; an
