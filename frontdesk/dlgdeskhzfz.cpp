@@ -447,7 +447,8 @@ bool DlgDeskHZFZ::SelectGroupTag(const QString& typed, bool choose)
         context = QStringLiteral("合组/分组并发操作时锁定记录失败，请重新开台！");
         if (mine && !choose) {
             showChosen(held, false);
-            DeskHold(c).releaseForDialog(held.text(QStringLiteral("台号")), mark_);
+            // The row changed since it was read: the write is lost, and told so.
+            if (!DeskHold(c).releaseForDialog(held.text(QStringLiteral("台号")), mark_)) throw DbError(kDeskChangedElsewhere);
         } else {
             if (const QString refusal = PickGroupTag(c, G().DeskWord, tag, mark_); !refusal.isEmpty())
                 return refuse(refusal + QStringLiteral("\r\n"));

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringDecoder>
 #include <QTableWidget>
 #include <QTest>
@@ -1202,6 +1204,35 @@ TEST_P(DeskCommands, GroupingHoldsBackAnyClickThatLeftARefusedNumber)
     }
     d.reject();
     c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
+}
+
+// Releasing a chosen tag whose write is lost (another workstation changed the row after the read)
+// is told under the step of the claim, and the double click counts as refused.
+TEST_P(DeskCommands, GroupingTellsAReleaseWhoseWriteIsLost)
+{
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    ASSERT_TRUE(d.toggle(QStringLiteral("#001")));
+    const QString when = QStringLiteral("OLD.台号 = '#001' AND NEW.锁定 = ''");
+    if (engine() == Engine::PostgreSQL) {
+        c().exec(QStringLiteral("CREATE OR REPLACE FUNCTION lose_write() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ LANGUAGE plpgsql"));
+        c().exec(QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON MMDesk FOR EACH ROW WHEN (%1) EXECUTE FUNCTION lose_write()").arg(when));
+    } else {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
+            raw.setDatabaseName(accountSet_.file);
+            ASSERT_TRUE(raw.open());
+            ASSERT_TRUE(QSqlQuery(raw).exec(QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON MMDesk WHEN %1 BEGIN SELECT RAISE(IGNORE); END").arg(when)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
+    }
+    s.message(QStringLiteral("合组/分组并发操作时锁定记录失败，请重新开台！\r\n") + kDeskChangedElsewhere);
+    EXPECT_FALSE(d.toggle(QStringLiteral("#001")));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("合组/分组 - 选择手牌"));
+    c().exec(engine() == Engine::PostgreSQL ? QStringLiteral("DROP TRIGGER lost ON MMDesk") : QStringLiteral("DROP TRIGGER lost"));
+    d.reject();
 }
 
 // A tag typed and not taken when the keypad's plus or Esc closes the shown dialog stays free: the
