@@ -57,8 +57,9 @@ DlgDeskHZFZ::DlgDeskHZFZ(QWidget* parent)
       refusals_(RefusedClickFilter::CheckAt::Leave,
                 // Once the dialog has given its result (OK or cancel) it takes no number any more:
                 // the focus it loses as it closes would claim the typed tag for a finished mark.
-                [this](QWidget*, QWidget*, Qt::FocusReason) { return !DeskGroupArgs().Result.isEmpty() || CommitTagEntry(); },
-                RefusedClickFilter::MovesWithinTheWindow() << Qt::ActiveWindowFocusReason << Qt::PopupFocusReason)
+                // Only a move to another control of the dialog leaves the number: another window or
+                // the entry's context menu takes nothing.
+                [this](QWidget*, QWidget*, Qt::FocusReason) { return !DeskGroupArgs().Result.isEmpty() || CommitTagEntry(); })
 {
     setObjectName(QStringLiteral("dlgDeskHZFZ"));
     setWindowTitle(QStringLiteral("合组/分组"));
@@ -92,6 +93,7 @@ bool DlgDeskHZFZ::load()
         // A tag that cannot be read stops the dialog with its reason, never with a made-up mark.
         const QString tag = DeskGroupArgs().DeskNo.trimmed();
         QString refusal;
+        QString title = mode;  // a refusal of the tag; a failure to read it is the selection's
         try {
             Recordset r = c.query(QStringLiteral("SELECT 并单标识, 锁定, 标记, 属性, 状态 FROM MMDesk WHERE 台号 = ?"), {tag});
             if (tag.isEmpty()) refusal = QStringLiteral("没有指定") + d + QStringLiteral("号码！");
@@ -105,10 +107,11 @@ bool DlgDeskHZFZ::load()
             else groupToSplit_ = r.text(QStringLiteral("并单标识"));
         } catch (const DbError& e) {
             refusal = QStringLiteral("读取") + d + QStringLiteral("信息失败！\r\n") + e.description();
+            title = QStringLiteral("合组/分组 - 选择") + d;
         }
         if (refusal.isEmpty() && groupToSplit_.isEmpty()) refusal = QStringLiteral("选定") + d + QStringLiteral("没有同组成员");
         if (!refusal.isEmpty()) {
-            ui::MsgBox(refusal + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, mode);
+            ui::MsgBox(refusal + QStringLiteral("\r\n"), ui::Buttons::Ok, ui::Icon::Critical, title);
             return false;
         }
     }
@@ -167,7 +170,12 @@ bool DlgDeskHZFZ::load()
     refresh_->setToolTip(QStringLiteral("刷新网格数据"));
     refresh_->resize(buttonWidth, 30);
     for (QPushButton* b : {ok, cancel, refresh_}) b->setAutoDefault(false);
-    refusals_.watchClicks(ok);
+    // A refused number keeps the focus: the click that would have left it, on any control that
+    // takes the focus, does not happen. A tab takes the focus from a click as the other controls do.
+    tabs_->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel), static_cast<QWidget*>(refresh_), candidates_->viewport(),
+                       chosen_->viewport(), static_cast<QWidget*>(tabs_)})
+        refusals_.watchClicks(w);
     connect(ok, &QPushButton::clicked, this, [this] {
         // A tag typed and not yet taken is taken first; one refused as the click took the focus
         // keeps the dialog open (that click is held back), and the next click goes on.
@@ -439,7 +447,8 @@ bool DlgDeskHZFZ::SelectGroupTag(const QString& typed, bool choose)
         context = QStringLiteral("合组/分组并发操作时锁定记录失败，请重新开台！");
         if (mine && !choose) {
             showChosen(held, false);
-            DeskHold(c).releaseForDialog(held.text(QStringLiteral("台号")), mark_);
+            // The row changed since it was read: the write is lost, and told so.
+            if (!DeskHold(c).releaseForDialog(held.text(QStringLiteral("台号")), mark_)) throw DbError(kDeskChangedElsewhere);
         } else {
             if (const QString refusal = PickGroupTag(c, G().DeskWord, tag, mark_); !refusal.isEmpty())
                 return refuse(refusal + QStringLiteral("\r\n"));

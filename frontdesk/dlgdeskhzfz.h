@@ -89,8 +89,8 @@ private:
     QLabel* counts_[2] = {};
     int chosenCount_ = 0;
     bool entryChanged_ = false;
-    // The number is taken as the focus leaves it, by whatever move; a refusal keeps the focus there
-    // and holds back the click on 确定+ that took it.
+    // The number is taken as the focus leaves it for another control of the dialog; a refusal keeps
+    // the focus there and holds back the click that took it.
     RefusedClickFilter refusals_;
 };
 

@@ -22,15 +22,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringDecoder>
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -947,6 +951,18 @@ TEST_P(DeskCommands, GroupingTakesTheKeypadPlusAsOkAndSplitsOnlyAnOpenGuestsGrou
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("合组"));
     EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
+
+    // Ungrouping cannot read the board's tag: the selection's box tells it, and it stops.
+    c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDesk_away"));
+    DeskGroupArgs() = {QStringLiteral("分组"), {}, {}, QStringLiteral("#001"), {}};
+    s.message(QStringLiteral("读取手牌信息失败！\r\n"));
+    {
+        DlgDeskHZFZ d;
+    }
+    c().exec(QStringLiteral("ALTER TABLE MMDesk_away RENAME TO MMDesk"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.last().title, QStringLiteral("合组/分组 - 选择手牌"));
+    EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
 }
 
 // The grouping dialog holds a use of the shared connection from its loading to its unloading; an
@@ -1101,6 +1117,122 @@ TEST_P(DeskCommands, GroupingHoldsBackTheClickOnOkThatLeftARefusedNumber)
     EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("OK"));
     EXPECT_EQ(DeskGroupArgs().Changed, QStringLiteral("0"));
     c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
+}
+
+// The number is taken only as the focus moves to another control of the dialog: switching to
+// another window and back, or the entry's context menu, leaves it typed and not taken; Tab takes it.
+TEST_P(DeskCommands, GroupingTakesTheNumberOnlyAsTheFocusMovesWithinTheDialog)
+{
+    insertDesk(c(), {QStringLiteral("#002")});
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    ShowActive(d);
+    d.entry()->setFocus();
+    QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+    const auto held = [&] { return count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 标记 = ?"), {d.dialogMark()}); };
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ShowActive(d);
+    EXPECT_EQ(d.entry()->text(), QStringLiteral("#002")) << "another window";
+    EXPECT_EQ(held(), 0) << "another window";
+
+    QContextMenuEvent right(QContextMenuEvent::Mouse, d.entry()->rect().center(), d.entry()->mapToGlobal(d.entry()->rect().center()));
+    QApplication::sendEvent(d.entry(), &right);  // as the window system sends it for a right click
+    QCoreApplication::processEvents();
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.entry()->text(), QStringLiteral("#002")) << "context menu";
+    EXPECT_EQ(held(), 0) << "context menu";
+
+    d.entry()->setFocus();
+    QTest::keyClick(d.entry(), Qt::Key_Tab);
+    EXPECT_EQ(d.entry()->text(), QString());
+    EXPECT_EQ(held(), 1);
+    EXPECT_TRUE(s.finished());
+}
+
+// A refused number keeps the focus: the press on 取消, 刷新, either list or a tab that would have
+// left it does nothing.
+TEST_P(DeskCommands, GroupingHoldsBackAnyClickThatLeftARefusedNumber)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅')"));
+    insertDesk(c(), {QStringLiteral("#002")});
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '锁定' WHERE 台号 = '#002'"));  // held on another workstation
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    ShowActive(d);
+    ASSERT_TRUE(d.toggle(QStringLiteral("#001")));  // a row in the chosen list
+    c().exec(QStringLiteral("UPDATE MMDesk SET 名称 = '改过' WHERE 台号 = '#001'"));  // shown only after a refresh
+    const auto rowPoint = [](QTableWidget* grid) { return grid->visualRect(grid->model()->index(0, 2)).center(); };
+    struct Case {
+        const char* name;
+        QWidget* control;
+        QPoint at;
+        std::function<bool()> untouched;
+    };
+    auto* cancel = d.findChild<QPushButton*>(QStringLiteral("Cmd_1"));
+    auto* refresh = d.findChild<QPushButton*>(QStringLiteral("CmdRefresh"));
+    const QList<Case> cases{
+        {"刷新", refresh, refresh->rect().center(),
+         [&] { return d.candidates()->findItems(QStringLiteral("改过"), Qt::MatchExactly).isEmpty(); }},
+        {"candidates", d.candidates()->viewport(), rowPoint(d.candidates()), [&] { return d.candidates()->selectedItems().isEmpty(); }},
+        {"chosen", d.chosen()->viewport(), rowPoint(d.chosen()), [&] { return d.chosen()->selectedItems().isEmpty(); }},
+        {"tab", d.tabs(), d.tabs()->tabRect(1).center(), [&] { return d.tabs()->currentIndex() == 0; }},
+        {"取消", cancel, cancel->rect().center(), [&] { return d.isVisible() && DeskGroupArgs().Result.isEmpty(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        d.candidates()->clearSelection();
+        d.chosen()->clearSelection();
+        d.entry()->setFocus();
+        QTest::keyClicks(d.entry(), QStringLiteral("#002"));
+        s.message(QStringLiteral("其它用户‘锁定’"));
+        QTest::mousePress(k.control, Qt::LeftButton, {}, k.at);
+        QCoreApplication::processEvents();  // the operator lets go after the box
+        QTest::mouseRelease(k.control, Qt::LeftButton, {}, k.at);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(s.finished());
+        EXPECT_TRUE(d.entry()->hasFocus());
+        EXPECT_TRUE(k.untouched());
+    }
+    d.reject();
+    c().exec(QStringLiteral("UPDATE MMDesk SET 锁定 = '' WHERE 台号 = '#002'"));
+}
+
+// Releasing a chosen tag whose write is lost (another workstation changed the row after the read)
+// is told under the step of the claim, and the double click counts as refused.
+TEST_P(DeskCommands, GroupingTellsAReleaseWhoseWriteIsLost)
+{
+    DialogScript s;
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    DlgDeskHZFZ d;
+    ASSERT_TRUE(d.toggle(QStringLiteral("#001")));
+    const QString when = QStringLiteral("OLD.台号 = '#001' AND NEW.锁定 = ''");
+    if (engine() == Engine::PostgreSQL) {
+        c().exec(QStringLiteral("CREATE OR REPLACE FUNCTION lose_write() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ LANGUAGE plpgsql"));
+        c().exec(QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON MMDesk FOR EACH ROW WHEN (%1) EXECUTE FUNCTION lose_write()").arg(when));
+    } else {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
+            raw.setDatabaseName(accountSet_.file);
+            ASSERT_TRUE(raw.open());
+            ASSERT_TRUE(QSqlQuery(raw).exec(QStringLiteral("CREATE TRIGGER lost BEFORE UPDATE ON MMDesk WHEN %1 BEGIN SELECT RAISE(IGNORE); END").arg(when)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
+    }
+    s.message(QStringLiteral("合组/分组并发操作时锁定记录失败，请重新开台！\r\n") + kDeskChangedElsewhere);
+    EXPECT_FALSE(d.toggle(QStringLiteral("#001")));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("合组/分组 - 选择手牌"));
+    c().exec(engine() == Engine::PostgreSQL ? QStringLiteral("DROP TRIGGER lost ON MMDesk") : QStringLiteral("DROP TRIGGER lost"));
+    d.reject();
 }
 
 // A tag typed and not taken when the keypad's plus or Esc closes the shown dialog stays free: the
