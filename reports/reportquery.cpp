@@ -243,11 +243,16 @@ ReportContext ReportContextFromSettings(int reportId)
     k.currentYear = GetAisSetting(S("FCurrYear")).toInt();
     k.operatorName = G().OperatorName;
     k.today = QDate::currentDate();
+    ReadMoneyDecimals(k);
+    return k;
+}
+
+void ReadMoneyDecimals(ReportContext& k)
+{
     k.decimalsAmount = GetAisSetting(S("FDecimalJE")).toInt();
     k.decimalsInprc = GetAisSetting(S("FDecimalInprc")).toInt();
     k.decimalsSnprc = GetAisSetting(S("FDecimalSnprc")).toInt();
     k.decimalsAvgPrc = GetAisSetting(S("FDecimalAvgPrc")).toInt();
-    return k;
 }
 
 QString CheckReportRequest(const QString& tableKey, const QString& filter, const QVariantList& filterValues)
