@@ -245,6 +245,8 @@ bool FrmReportClone::refreshReport(QString& error)
     if (form_ == Form::Child) wait.emplace(QStringLiteral("正在生成报表数据，请稍等..."));
     reports::ReportContext k = context_;
     k.schemeId = schemeId_;
+    // Money in the decimals the settings give now, changed since the window opened or not.
+    reports::ReadMoneyDecimals(k);
     std::optional<reports::ReportQuery> q;
     Recordset rows;
     try {

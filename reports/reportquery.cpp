@@ -243,11 +243,16 @@ ReportContext ReportContextFromSettings(int reportId)
     k.currentYear = GetAisSetting(S("FCurrYear")).toInt();
     k.operatorName = G().OperatorName;
     k.today = QDate::currentDate();
+    ReadMoneyDecimals(k);
+    return k;
+}
+
+void ReadMoneyDecimals(ReportContext& k)
+{
     k.decimalsAmount = GetAisSetting(S("FDecimalJE")).toInt();
     k.decimalsInprc = GetAisSetting(S("FDecimalInprc")).toInt();
     k.decimalsSnprc = GetAisSetting(S("FDecimalSnprc")).toInt();
     k.decimalsAvgPrc = GetAisSetting(S("FDecimalAvgPrc")).toInt();
-    return k;
 }
 
 QString CheckReportRequest(const QString& tableKey, const QString& filter, const QVariantList& filterValues)
@@ -332,9 +337,16 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
             }
         }
         if (agg != aggregates().constEnd()) {
-            sql = shown ? shown->on(c.engine()).sql : *agg + u'(' + e->sql + u')';
+            // Through the translator, so that a sum or an average of a text or a flag reads its
+            // numbers alike on both engines.
+            const std::optional<TranslatedPair> aggregated = translator.translateForBoth(*agg + u'(' + exprText + u')', error);
+            if (!aggregated) {
+                error = ExpressionErrorMessage(error);
+                return std::nullopt;
+            }
+            sql = shown ? shown->on(c.engine()).sql : aggregated->on(c.engine()).sql;
             alias = aliasWords().value(aggregate) + QString::number(i);
-            operand = {{*agg + u'(' + both->sqlite.sql + u')', ExprType::Number}, {*agg + u'(' + both->postgres.sql + u')', ExprType::Number}};
+            operand = *aggregated;
         } else {
             alias = expression ? S("Exp") + QString::number(i) : field->column;
             if (shown) {

@@ -49,6 +49,8 @@ struct ReportContext {
 };
 // A context from the account set's settings and the operator (period: the current one).
 ReportContext ReportContextFromSettings(int reportId);
+// The money decimals of a context as the account set's settings give them now.
+void ReadMoneyDecimals(ReportContext& k);
 
 struct ReportQuery {
     QString title;

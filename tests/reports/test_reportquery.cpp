@@ -281,6 +281,39 @@ TEST_P(ReportQueryTest, GroupCriteriaInTheirThreeFormsAndTheMoneySort)
     EXPECT_FALSE(q->statement.contains(S("ORDER BY"))) << q->statement.toStdString();
 }
 
+// A sum or an average of a text (a field or an expression) reads its numbers, the same on both
+// engines, and the column sorts by that number.
+TEST_P(ReportQueryTest, SumsAndAveragesOfATextReadItsNumbers)
+{
+    int serial = 1;
+    for (const char* note : {"10", "9", "100", "0.5"}) c_.exec(S("UPDATE ICSales SET FNote = ? WHERE FSerialNum = ?"), {S(note), serial++});
+    const struct {
+        const char* field;
+        const char* aggregate;
+        const char* rows;
+    } cases[] = {
+        {"备注", "求和", "老王=9 小林=110.5"},
+        {"备注", "平均数", "老王=9 小林=36.8333"},
+        {"Exp:[备注]", "求和", "老王=9 小林=110.5"},
+    };
+    for (const auto& k : cases) {
+        ReportDefinition d = bills({});
+        d.columns = {{S("制单人"), S("制单人"), S("GROUP"), {}, S("Yes")}, {S("备注"), S(k.field), S(k.aggregate), S("升序"), S("Yes")}};
+        QString error;
+        const auto q = build(d, error);
+        ASSERT_TRUE(q) << error.toStdString();
+        QStringList rows;
+        try {
+            const Recordset rs = RunReport(c_, *q);
+            for (int r = 0; r < rs.rowCount(); ++r)
+                rows << variantText(rs.at(r, 0)) + u'=' + FormatReportValue(rs.at(r, 1), q->columns[1].type, q->columns[1].decimals);
+        } catch (const DbError& e) {
+            rows << e.description();
+        }
+        EXPECT_EQ(rows.join(u' '), S(k.rows)) << k.field << " " << k.aggregate;
+    }
+}
+
 // A money column shows its value in the money decimals, and that shown value is the one grouped,
 // sorted and totalled: amounts stored with more decimals group as they show, and the totals row
 // adds up the amounts as the rows show them.

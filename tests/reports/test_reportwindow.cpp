@@ -699,6 +699,37 @@ TEST_P(ReportWindow, AReportThatCannotBeBuiltOpensTheDesigner)
     EXPECT_EQ(use_->connection().scalar(S("SELECT COUNT(*) FROM MMReportSlot")).toInt(), 0);
 }
 
+// A report built anew shows money in the decimals the account-set settings give at that moment,
+// also when they were changed since the window opened.
+TEST_P(ReportWindow, ARebuiltReportShowsMoneyInTheDecimalsSetSince)
+{
+    ASSERT_TRUE(SetAisSetting(S("FDecimalJE"), 2));
+    WriteReportDefinition(use_->connection(), 462,
+                          ReportDefinition{S("实收"), 0, S("SALES"), {}, {}, {}, {}, {{S("单号"), S("单号"), {}, S("升序"), S("Yes")},
+                                                                                      {S("实收"), S("实收金额"), {}, {}, S("Yes")}}});
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("462");
+    QStringList shown;
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        shown << cell(w.grid(), 0, 1);
+        EXPECT_TRUE(SetAisSetting(S("FDecimalJE"), 3));
+        action(w, "期间")->trigger();
+        shown << cell(w.grid(), 0, 1);
+        return int(QDialog::Rejected);
+    });
+    script.form([](QDialog& d) {
+        auto& p = static_cast<DlgPeriodSelect&>(d);
+        QTest::mouseClick(p.okButton(), Qt::LeftButton);
+        return p.result();
+    });
+    OpenReportWindow(args, nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(shown, (QStringList{S("99.50"), S("99.500")}));
+}
+
 // The period command runs the report for the period and comparison chosen; 刷新 keeps the totals
 // right however often it runs, and shows what was posted meanwhile.
 TEST_P(ReportWindow, PeriodAndRefreshKeepTheTotalsOfTheRowsShown)
