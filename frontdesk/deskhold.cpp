@@ -173,7 +173,12 @@ QString PickGroupTag(Connection& c, const QString& deskWord, const QString& tag,
 
 int FinishGrouping(Connection& c, int mark, const QString& groupMark)
 {
-    return c.exec(QStringLiteral("UPDATE MMDesk SET 并单标识 = ?, 锁定 = '', 标记 = ? WHERE 标记 = ?"), {groupMark, kNoDialogMark, mark});
+    // The tags take their group and are let go; the dialog's holder goes with its hold.
+    AllOrNothing tx(c);
+    const int n = c.exec(QStringLiteral("UPDATE MMDesk SET 并单标识 = ?, 锁定 = '', 标记 = ? WHERE 标记 = ?"), {groupMark, kNoDialogMark, mark});
+    c.exec(QStringLiteral("DELETE FROM MMDeskHolder WHERE 标记 = ?"), {mark});
+    tx.commit();
+    return n;
 }
 
 DialogDeskCounts CountDialogDesks(Connection& c, int mark, bool occupiedOnly)

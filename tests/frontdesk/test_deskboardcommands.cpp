@@ -866,6 +866,8 @@ TEST_P(DeskCommands, GroupingHoldsThePickedTagsAndGivesThemOneMarkOrTakesThemOut
     const QString group = DeskGroupArgs().GroupId;
     EXPECT_EQ(group.size(), 15);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 并单标识 = ? AND 锁定 = '' AND 标记 = -1"), {group}), 2);
+    // The dialog's hold is over: it leaves no holder behind.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDeskHolder WHERE 标记 = ?"), {mark}), 0);
     // No icon highlighted: the tag kept is shown again; the group panel follows the icons only.
     EXPECT_EQ(board->selectedTag(), QStringLiteral("#001"));
     EXPECT_TRUE(board->teamTags().isEmpty());
