@@ -891,6 +891,18 @@ TEST_P(MasterList, TheControlsStandWhereTheWindowsSizePutsThem)
         EXPECT_EQ(at(tabs).width(), px(inner - 210));
         EXPECT_TRUE(at(tabs).contains(at(label)));
         EXPECT_LT(w.children().indexOf(label), w.children().indexOf(tabs));  // under the tab row
+        // The strip's body frames the list and the buttons from under the tab row down to 100 twips
+        // above the bottom.
+        const QWidget* body = w.findChild<QWidget*>(QStringLiteral("tbsOptionsBody"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(at(body).left(), at(tabs).left());
+        EXPECT_EQ(at(body).width(), at(tabs).width());
+        EXPECT_LE(at(body).top(), at(tabs).bottom() + 1);
+        EXPECT_GT(at(body).top(), at(tabs).top());
+        EXPECT_EQ(at(body).bottom() + 1, px(innerHeight - 100));
+        EXPECT_TRUE(body->isVisible());
+        for (const QWidget* over : {static_cast<const QWidget*>(w.grid()), static_cast<const QWidget*>(tabs)})
+            EXPECT_LT(w.children().indexOf(body), w.children().indexOf(over));
         EXPECT_EQ(at(w.findChild<QFrame*>(QStringLiteral("Frame1"))), QRect(px(frameLeft), px(c.top), px(c.frameWidth), px(2475)));
         EXPECT_EQ(at(w.grid()), QRect(px(225), px(c.top), px(frameLeft - 425), px(gridHeight)));
         EXPECT_EQ(at(button(w, "CmdRefresh")), QRect(px(frameLeft), px(30), px(1215), px(315)));
