@@ -280,6 +280,11 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
     if (const QString failure = loadWordCode(); !failure.isEmpty()) ui::ShowCritical(failure, windowTitle());
     readRules();
     fillHeader();
+    // A number the workstation cannot give leaves the one the bill was loaded with.
+    if (draft_.billNo.isEmpty()) {
+        draft_.billNo = sourceNo;
+        billNo_->setText(sourceNo);
+    }
     // The return names the bill it takes back: the posting lets it take no more than that bill
     // sold less what its earlier returns took.
     draft_.reverse = reverse;

@@ -857,4 +857,23 @@ TEST_P(SalesBillModes, ATakenOverReturnKeepsItsAmountsInTheMoneyFormatWhereTheyR
     }
 }
 
+// A sale taken over as a return whose workstation gives no number (its row is gone) keeps the
+// sale's number in the number box once the workstation's message is told.
+TEST_P(SalesBillModes, ATakenOverReturnKeepsTheSalesNumberWhenTheWorkstationGivesNone)
+{
+    storeBill("外卖", "W-1");
+    storeBill("退卖", "T-1");
+    SalesFormArgs args = browsing("T-1", "销售退货单");
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    c().exec(S("DELETE FROM MMPos"));
+    script.message(S("没有找到指定工作端，本机工作端编号设置错误！\r\n"));
+    importSale(form);
+    ASSERT_EQ(form.mode(), S("开单"));
+    EXPECT_EQ(box(form, "单据字")->text(), S("退卖"));
+    EXPECT_EQ(box(form, "单据号")->text(), S("W-1"));
+    EXPECT_EQ(form.draft().billNo, S("W-1"));
+    EXPECT_TRUE(script.finished());
+}
+
 SALON_ENGINE_TESTS(SalesBillModes);
