@@ -376,8 +376,9 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         const bool extreme = aggregate == u"最小值" || aggregate == u"最大值";
         if (aggregate == u"计数") rc.type = FieldType::Integer;
         // The least or greatest of a date or a text is that date or text: shown as such, never
-        // read as a number.
-        else if (extreme && field && !FieldType::isNumeric(fieldType)) rc.type = fieldType;
+        // read as a number (that of a yes/no field is one).
+        else if (extreme && field && [](TypeClass t) { return t == TypeClass::Text || t == TypeClass::Date || t == TypeClass::Time || t == TypeClass::DateTime; }(classOf(fieldType)))
+            rc.type = fieldType;
         else if (extreme && expression && col.display != u"数字") rc.type = FieldType::VarWChar;
         else if (agg != aggregates().constEnd()) rc.type = FieldType::isNumeric(fieldType) ? fieldType : FieldType::Currency;
         else if (expression) rc.type = col.display == u"数字" ? FieldType::Currency : FieldType::VarWChar;
