@@ -242,7 +242,6 @@ ReportContext ReportContextFromSettings(int reportId)
     k.currentPeriod = k.period = GetAisSetting(S("FCurrPeriod")).toInt();
     k.currentYear = GetAisSetting(S("FCurrYear")).toInt();
     k.operatorName = G().OperatorName;
-    k.today = QDate::currentDate();
     ReadMoneyDecimals(k);
     return k;
 }
@@ -265,8 +264,11 @@ QString CheckReportRequest(const QString& tableKey, const QString& filter, const
     return {};
 }
 
-std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& k, QString& error)
+std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& context, QString& error)
 {
+    // 今天 and 昨天 are read at the build, however long ago the window opened.
+    ReportContext k = context;
+    if (!k.today.isValid()) k.today = ReportDay();
     error = CheckReportRequest(k.tableKey, k.filter, k.filterValues);
     if (!error.isEmpty()) return std::nullopt;
     ReportQuery q;
