@@ -85,6 +85,14 @@ void doubleClick(FrmReportClone& w, int row)
 
 QAction* action(FrmReportClone& w, const char* key) { return w.findChild<QAction*>(S(key)); }
 
+// The period dialog taken as it opens: 确定.
+int acceptPeriod(QDialog& d)
+{
+    auto& p = static_cast<DlgPeriodSelect&>(d);
+    QTest::mouseClick(p.okButton(), Qt::LeftButton);
+    return p.result();
+}
+
 } // namespace
 
 class ReportWindow : public test::ReportBills {
@@ -720,11 +728,7 @@ TEST_P(ReportWindow, ARebuiltReportShowsMoneyInTheDecimalsSetSince)
         shown << cell(w.grid(), 0, 1);
         return int(QDialog::Rejected);
     });
-    script.form([](QDialog& d) {
-        auto& p = static_cast<DlgPeriodSelect&>(d);
-        QTest::mouseClick(p.okButton(), Qt::LeftButton);
-        return p.result();
-    });
+    script.form(acceptPeriod);
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(shown, (QStringList{S("99.50"), S("99.500")}));
@@ -750,11 +754,7 @@ TEST_P(ReportWindow, ARebuiltReportReadsTodayAnew)
         rows << w.dataRows();
         return int(QDialog::Rejected);
     });
-    script.form([](QDialog& d) {
-        auto& p = static_cast<DlgPeriodSelect&>(d);
-        QTest::mouseClick(p.okButton(), Qt::LeftButton);
-        return p.result();
-    });
+    script.form(acceptPeriod);
     OpenReportWindow(args, nullptr);
     ReportDay = [] { return QDate::currentDate(); };
     EXPECT_TRUE(script.finished());
