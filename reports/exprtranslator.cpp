@@ -1030,8 +1030,10 @@ private:
         if (aggregates.contains(name)) {
             const auto a = arguments(1, std::numeric_limits<int>::max());
             QStringList sql;
-            for (const TranslatedExpr& e : a) sql << (name == u"SUM" || name == u"AVG" ? asNumber(e) : e.sql);
-            const ExprType type = name == u"MIN" || name == u"MAX" ? a[0].type : ExprType::Number;
+            // The least or greatest of yes/no values is that of their numbers (PostgreSQL orders no flags).
+            const bool extreme = name == u"MIN" || name == u"MAX";
+            for (const TranslatedExpr& e : a) sql << (name == u"SUM" || name == u"AVG" || (extreme && e.type == ExprType::Flag) ? asNumber(e) : e.sql);
+            const ExprType type = extreme && a[0].type != ExprType::Flag ? a[0].type : ExprType::Number;
             return {name + u'(' + sql.join(QStringLiteral(", ")) + u')', type};
         }
         refuse(S("不支持的函数：") + nameToken.text);

@@ -242,7 +242,6 @@ ReportContext ReportContextFromSettings(int reportId)
     k.currentPeriod = k.period = GetAisSetting(S("FCurrPeriod")).toInt();
     k.currentYear = GetAisSetting(S("FCurrYear")).toInt();
     k.operatorName = G().OperatorName;
-    k.today = QDate::currentDate();
     ReadMoneyDecimals(k);
     return k;
 }
@@ -265,8 +264,11 @@ QString CheckReportRequest(const QString& tableKey, const QString& filter, const
     return {};
 }
 
-std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& k, QString& error)
+std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& context, QString& error)
 {
+    // 今天 and 昨天 are read at the build, however long ago the window opened.
+    ReportContext k = context;
+    if (!k.today.isValid()) k.today = ReportDay();
     error = CheckReportRequest(k.tableKey, k.filter, k.filterValues);
     if (!error.isEmpty()) return std::nullopt;
     ReportQuery q;
@@ -376,8 +378,9 @@ std::optional<ReportQuery> BuildReportQuery(Connection& c, const ReportContext& 
         const bool extreme = aggregate == u"最小值" || aggregate == u"最大值";
         if (aggregate == u"计数") rc.type = FieldType::Integer;
         // The least or greatest of a date or a text is that date or text: shown as such, never
-        // read as a number.
-        else if (extreme && field && !FieldType::isNumeric(fieldType)) rc.type = fieldType;
+        // read as a number (that of a yes/no field is one).
+        else if (extreme && field && [](TypeClass t) { return t == TypeClass::Text || t == TypeClass::Date || t == TypeClass::Time || t == TypeClass::DateTime; }(classOf(fieldType)))
+            rc.type = fieldType;
         else if (extreme && expression && col.display != u"数字") rc.type = FieldType::VarWChar;
         else if (agg != aggregates().constEnd()) rc.type = FieldType::isNumeric(fieldType) ? fieldType : FieldType::Currency;
         else if (expression) rc.type = col.display == u"数字" ? FieldType::Currency : FieldType::VarWChar;

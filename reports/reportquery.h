@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace salon::reports {
@@ -42,11 +43,14 @@ struct ReportContext {
     int currentPeriod = 0;
     int currentYear = 0;
     QString operatorName;
-    QDate today;
+    QDate today;  // the day of 今天 and 昨天; empty: the day the report is built (ReportDay)
     // Decimals of money columns by kind (account-set settings FDecimalJE, FDecimalInprc,
     // FDecimalSnprc, FDecimalAvgPrc).
     int decimalsAmount = 2, decimalsInprc = 2, decimalsSnprc = 2, decimalsAvgPrc = 2;
 };
+// Today's date as a report built now reads it; tests set a day of their own.
+inline std::function<QDate()> ReportDay = [] { return QDate::currentDate(); };
+
 // A context from the account set's settings and the operator (period: the current one).
 ReportContext ReportContextFromSettings(int reportId);
 // The money decimals of a context as the account set's settings give them now.

@@ -426,6 +426,22 @@ TEST_P(ReportQueryTest, LeastAndGreatestKeepTheFieldsKind)
     ASSERT_EQ(variantText(rs.at(0, 0)), S("小林"));
     for (int col = 1; col < 5; ++col) shown << FormatReportValue(rs.at(0, col), q->columns[col].type, q->columns[col].decimals);
     EXPECT_EQ(shown, (QStringList{S("2026-12-17 00:00"), S("A'1"), S("100.00"), S("3.00")}));
+
+    // A yes/no field is neither: its least and greatest are numbers (type 6), a money column's
+    // sort word other than 降序 sorting ascending.
+    c_.exec(S("INSERT INTO MMCardType (FCardTypeNo, FCardType, FSumMarkFlag, FAddFlag) VALUES "
+              "('01', '金卡', TRUE, TRUE), ('02', '银卡', FALSE, TRUE), ('03', '次卡', FALSE, FALSE)"));
+    ReportDefinition flags;
+    flags.title = S("卡类型");
+    flags.tableKey = S("MMCARDTYPE");
+    flags.columns = {{S("充值"), S("充值"), S("GROUP"), {}, S("Yes")}, {S("积分"), S("积分"), S("最大值"), S("高"), S("Yes")}};
+    const auto f = build(flags, error);
+    ASSERT_TRUE(f) << error.toStdString();
+    ASSERT_EQ(f->columns[1].type, 6);
+    const Recordset frs = RunReport(c_, *f);
+    ASSERT_EQ(frs.rowCount(), 2);
+    EXPECT_EQ(FormatReportValue(frs.at(0, 1), f->columns[1].type, f->columns[1].decimals), S("0"));
+    EXPECT_EQ(FormatReportValue(frs.at(1, 1), f->columns[1].type, f->columns[1].decimals), S("1"));
 }
 
 // Yes/no fields take the words 允许, 是, 有, TRUE and YES for yes and anything else for no.

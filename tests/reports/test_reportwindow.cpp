@@ -85,6 +85,14 @@ void doubleClick(FrmReportClone& w, int row)
 
 QAction* action(FrmReportClone& w, const char* key) { return w.findChild<QAction*>(S(key)); }
 
+// The period dialog taken as it opens: 确定.
+int acceptPeriod(QDialog& d)
+{
+    auto& p = static_cast<DlgPeriodSelect&>(d);
+    QTest::mouseClick(p.okButton(), Qt::LeftButton);
+    return p.result();
+}
+
 } // namespace
 
 class ReportWindow : public test::ReportBills {
@@ -720,14 +728,37 @@ TEST_P(ReportWindow, ARebuiltReportShowsMoneyInTheDecimalsSetSince)
         shown << cell(w.grid(), 0, 1);
         return int(QDialog::Rejected);
     });
-    script.form([](QDialog& d) {
-        auto& p = static_cast<DlgPeriodSelect&>(d);
-        QTest::mouseClick(p.okButton(), Qt::LeftButton);
-        return p.result();
-    });
+    script.form(acceptPeriod);
     OpenReportWindow(args, nullptr);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(shown, (QStringList{S("99.50"), S("99.500")}));
+}
+
+// 今天 is the day the report is built: a window left open past midnight reads the new day.
+TEST_P(ReportWindow, ARebuiltReportReadsTodayAnew)
+{
+    WriteReportDefinition(use_->connection(), 463,
+                          ReportDefinition{S("今天"), 0, S("SALES"), {}, {}, {{S("结帐时间"), S("="), S("今天"), {}}}, {},
+                                           {{S("单号"), S("单号"), {}, S("升序"), S("Yes")}}});
+    ReportArgs args;
+    args.Mode = S("BROWSER");
+    args.ReportId = S("463");
+    QList<int> rows;
+    ReportDay = [] { return QDate(2026, 12, 16); };
+    DialogScript script;
+    script.form([&](QDialog& d) {
+        auto& w = static_cast<FrmReportClone&>(d);
+        rows << w.dataRows();
+        ReportDay = [] { return QDate(2026, 12, 17); };
+        action(w, "期间")->trigger();
+        rows << w.dataRows();
+        return int(QDialog::Rejected);
+    });
+    script.form(acceptPeriod);
+    OpenReportWindow(args, nullptr);
+    ReportDay = [] { return QDate::currentDate(); };
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows, (QList<int>{4, 0}));
 }
 
 // The period command runs the report for the period and comparison chosen; 刷新 keeps the totals
