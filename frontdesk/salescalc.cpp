@@ -190,10 +190,17 @@ Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, De
     return RoundAmount(afterDiscount - countAmount - waiver - roundOff, places);
 }
 
+Decimal DueLeftForCash(Decimal due, const Payments& paid)
+{
+    Decimal left = due;
+    for (int w = 0; w < PayWayCount; ++w)
+        if (w != PayCash) left -= paid[w];
+    return std::max(left, std::min(due, Decimal()));
+}
+
 std::optional<Decimal> Change(Decimal due, const Payments& paid, int places)
 {
-    const Decimal cash = paid[PayCash];
-    const Decimal change = RoundAmount(cash - due, places);
+    const Decimal change = RoundAmount(paid[PayCash] - DueLeftForCash(due, paid), places);
     if (change < Decimal()) return std::nullopt;
     return change;
 }

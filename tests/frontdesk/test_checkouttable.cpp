@@ -374,12 +374,16 @@ protected:
         const Decimal due = amount("FIamt") - amount("FCntJE") - amount("免浴资") - amount("抹零");
         const Decimal cash = amount("FCashGathering");
         const Decimal change = amount("FGiveChange");
-        // The change comes out of the cash beyond the due, and out of nothing else.
-        EXPECT_EQ(change, D(k.change));
-        EXPECT_EQ(change, std::max(Decimal(), std::min(cash - due, cash)));
         Decimal paid;
         for (const auto& [way, column] : WayColumns) paid += amount(column);
         EXPECT_EQ(paid - change, due);
+        // The change comes out of the cash, and out of nothing else: the other ways pay no more than
+        // the due.
+        EXPECT_EQ(change, D(k.change));
+        EXPECT_LE(change, std::max(cash, Decimal()));
+        if (change > Decimal()) {
+            EXPECT_LE(paid - cash, std::max(due, Decimal()));
+        }
 
         const Footprint after = footprint();
         EXPECT_EQ(after.bills, before.bills + 1);
@@ -474,8 +478,8 @@ TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheB
         {"free of charge, signed off", counter, false, nullptr, nullptr, {{"免单", "113"}}},
         {"card and voucher over", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金券", "30"}},
          "收款金额［130］不能大于应收金额［113］"},
-        {"card and cash over: no change out of the card", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金", "20"}},
-         "收款金额［120］不能大于应收金额［113］"},
+        {"voucher and a note for the rest: the change out of the note", counter, false, nullptr, nullptr,
+         {{"现金券", "100"}, {"现金", "20"}}, nullptr, "7"},
         {"card and cash", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金", "13"}}},
         {"voucher, credit card and cash", counter, false, nullptr, nullptr, {{"现金券", "30"}, {"信用卡", "50"}, {"现金", "33"}}},
         {"round-off", counter, false, "13", nullptr, {{"现金", "100"}}},

@@ -61,20 +61,23 @@ TEST(SalesCalc, RoundOffDropsBelowTheUnitExactly)
     EXPECT_TRUE(typed.roundOff.isZero());
 }
 
-// The change is the cash's alone: what other ways pay beyond the due is never paid out.
+// The change is paid out of the cash alone: the cash beyond what the other ways leave of the due;
+// what other ways pay beyond the due is never paid out.
 TEST(SalesCalc, ChangeIsTheCashsAloneAndRemainderFillsWhatIsLeft)
 {
     Payments paid{};
     paid[PayCash] = dec("150");
     EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "50.00");
     paid[PayCash] = dec("50");
-    paid[PayCard] = dec("60");  // cash alone is below the due
+    paid[PayCard] = dec("60");  // the card leaves 40 to the cash
+    EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "10.00");
+    paid[PayCash] = dec("30");
     EXPECT_FALSE(Change(dec("100"), paid, 2).has_value());
     paid = {};
     paid[PayVoucher] = dec("150");
-    EXPECT_FALSE(Change(dec("113"), paid, 2).has_value());
+    EXPECT_EQ(str(*Change(dec("113"), paid, 2), 2), "0.00");
     paid[PayCash] = dec("100");
-    EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "0.00");
+    EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "100.00");  // the cash back, the voucher's 50 not
     paid = {};
     EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "87.00");  // a due below 0 paid out as change
 

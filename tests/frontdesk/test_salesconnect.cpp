@@ -861,6 +861,35 @@ TEST_P(SalesFormPosting, AReturnTakenOverStoresTheCardsBalanceAndPointsItsPanelS
     EXPECT_EQ(back.decimal(S("FCardMoney")).toString(), S("200"));
 }
 
+// A card paying part of the bill and a note handed over for the rest: the change comes out of the
+// cash beyond what the card leaves, and the bill is stored with it.
+TEST_P(SalesFormPosting, ACardAndANoteForTheRestGiveTheChangeOutOfTheNote)
+{
+    cardOfM1With200And50Points();
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    ASSERT_TRUE(form.readCard(S("8001")));
+    enterTwoLines(form);
+    form.setWay(PayCash, false);
+    form.setWay(PayCard, true);
+    form.setWayAmount(PayCard, *Decimal::parse(S("80")));
+    form.setWay(PayCash, true);
+    QLineEdit* cash = form.findChild<QLineEdit*>(S("现金额"));
+    cash->setText(S("100"));
+    cash->setModified(true);
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(form.text(S("找零")), S("67.00"));
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
+                                                                 : script.shownMessages.last().text.toStdString());
+    const Recordset h = c().query(S("SELECT FCardGathering, FCashGathering, FGiveChange FROM ICSales"));
+    ASSERT_EQ(h.rowCount(), 1);
+    EXPECT_EQ(h.decimal(S("FCardGathering")).toString(), S("80"));
+    EXPECT_EQ(h.decimal(S("FCashGathering")).toString(), S("100"));
+    EXPECT_EQ(h.decimal(S("FGiveChange")).toString(), S("67"));
+}
+
 // A new bill stores the balance its card panel showed when the card was read, even when another
 // workstation has moved the card's money since.
 TEST_P(SalesFormPosting, ANewBillStoresTheCardsBalanceItsPanelShows)

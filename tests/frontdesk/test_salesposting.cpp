@@ -781,6 +781,13 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
     SalesBill ok = counterSale();
     ok.clientNo = S("C1");
     EXPECT_FALSE(p.check(ok).has_value());
+    // A note handed over for what a voucher leaves of the due: the change out of the cash.
+    ok.voucher = D("30");
+    ok.cash = D("100");
+    ok.change = D("50");
+    EXPECT_FALSE(p.check(ok).has_value());
+    ok = counterSale();
+    ok.clientNo = S("C1");
     // A return paid back to the card is never over the balance; a desk checkout may have no lines.
     ok.direction = -1;
     ok.cardNo = S("8001");
