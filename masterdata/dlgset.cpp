@@ -335,10 +335,13 @@ void dlgSet::RefreshCountTable()
         counts_->clear();
         counts_->setColumnCount(2);
         counts_->setHorizontalHeaderLabels({QStringLiteral("工作"), QStringLiteral("数量")});
-        // Each column as wide as its heading in the format, trailing blanks included.
+        // Each column as wide as its heading in the format, trailing blanks included; both headings
+        // stand at the left, as the counts under them.
         const QString formats[] = {QStringLiteral("工作      "), QStringLiteral("数量  ")};
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < 2; ++c) {
             counts_->setColumnWidth(c, counts_->fontMetrics().horizontalAdvance(formats[c]) + 6);
+            counts_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        }
         counts_->setRowCount(rows.rowCount() + 2);
         Decimal sum;
         for (int r = 0; r < rows.rowCount(); ++r) {
