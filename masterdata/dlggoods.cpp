@@ -60,6 +60,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));
+    tabBody_ = new TabStripBody(tabs_, this);
     auto combo = [this](const char* name, bool editable) {
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
@@ -115,10 +116,14 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     filters->addWidget(storagePanel_);
     filters->addWidget(classPanel_);
     filters->addStretch();
+    // The filters and the list stand inside the tab strip's body, clear of its edges.
+    auto* inside = new QVBoxLayout;
+    inside->setContentsMargins(150 / kTwips, 0, 150 / kTwips, 165 / kTwips);
+    inside->addLayout(filters);
+    inside->addWidget(grid_, 1);
     auto* all = new QVBoxLayout(this);
     all->addWidget(tabs_);
-    all->addLayout(filters);
-    all->addWidget(grid_, 1);
+    all->addLayout(inside, 1);
     all->addWidget(commandBar_);
 
     connect(cmdFind, &QPushButton::clicked, this, &dlgGoods::Find);
@@ -501,6 +506,18 @@ void dlgGoods::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     active_ = pos();
+    placeBody();
+}
+
+void dlgGoods::resizeEvent(QResizeEvent* event)
+{
+    ListWindow::resizeEvent(event);
+    placeBody();  // the layout has placed the tab row and the command bar by now
+}
+
+void dlgGoods::placeBody()
+{
+    tabBody_->span((commandBar_->isHidden() ? height() : commandBar_->y()) - 100 / kTwips);
 }
 
 bool dlgGoods::event(QEvent* event)

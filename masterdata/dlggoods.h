@@ -46,6 +46,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int r) override;
@@ -54,6 +55,9 @@ private:
     void applyKind(const QString& word, const QString& title);
     int visibleRows() const;
     void fillSubClasses();
+    // The tab strip's body runs down to 100 twips above the command bar, or above the window's
+    // bottom while the bar is hidden.
+    void placeBody();
     void reloadClasses();
     // `stock` goes in and out with the dialog; `again` shows it again with what was typed.
     bool openDialog(const QString& mode, QStringList& slots, const QString& flag, QVector<WarehouseQty>& stock, bool& classesChanged,
@@ -76,6 +80,7 @@ private:
     ListQuery query_;
 
     QTabBar* tabs_ = nullptr;
+    TabStripBody* tabBody_ = nullptr;  // the tab strip's body, down to the command bar
     QWidget* classPanel_ = nullptr;
     QWidget* storagePanel_ = nullptr;
     QWidget* commandBar_ = nullptr;

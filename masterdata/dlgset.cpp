@@ -15,8 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyleOptionTabWidgetFrame>
-#include <QStylePainter>
 #include <QTabBar>
 #include <QTableWidget>
 #include <algorithm>
@@ -31,23 +29,6 @@ const QString kDesignCaption = QStringLiteral("票据字管理");
 constexpr int kTwips = 15;
 
 int px(int twips) { return twips / kTwips; }
-
-// The body of the tab strip: the frame the tab row stands on, round the list and its buttons.
-class TabBody : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionTabWidgetFrame frame;
-        frame.initFrom(this);
-        frame.shape = QTabBar::RoundedNorth;
-        frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-        painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
-    }
-};
 
 } // namespace
 
@@ -65,10 +46,7 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     // The list's label stands in the tab row, where the tab strip covers it.
     label_ = new QLabel(QStringLiteral("项目列表："), this);
     label_->setObjectName(QStringLiteral("Lab_0"));
-    tabs_->setDrawBase(false);  // the body draws the line the tabs stand on
-    tabBody_ = new TabBody(this);
-    tabBody_->setObjectName(QStringLiteral("tbsOptionsBody"));
-    tabBody_->lower();
+    tabBody_ = new TabStripBody(tabs_, this);
     label_->lower();
     grid_ = new ListGrid(this);
     counts_ = new QTableWidget(this);
@@ -335,10 +313,13 @@ void dlgSet::RefreshCountTable()
         counts_->clear();
         counts_->setColumnCount(2);
         counts_->setHorizontalHeaderLabels({QStringLiteral("工作"), QStringLiteral("数量")});
-        // Each column as wide as its heading in the format, trailing blanks included.
+        // Each column as wide as its heading in the format, trailing blanks included; both headings
+        // stand at the left, as the counts under them.
         const QString formats[] = {QStringLiteral("工作      "), QStringLiteral("数量  ")};
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < 2; ++c) {
             counts_->setColumnWidth(c, counts_->fontMetrics().horizontalAdvance(formats[c]) + 6);
+            counts_->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        }
         counts_->setRowCount(rows.rowCount() + 2);
         Decimal sum;
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -562,9 +543,7 @@ void dlgSet::placeControls()
     const int stripLeft = 105, stripTop = 90, stripWidth = inner - 2 * stripLeft, stripHeight = innerHeight - stripTop - 100;
     const int tabRow = std::max(tabs_->sizeHint().height(), label_->geometry().bottom() + 1 - px(stripTop));
     tabs_->setGeometry(px(stripLeft), px(stripTop), std::max(0, px(stripWidth)), tabRow);
-    // The strip's body runs from under the tab row, which overlaps its edge, to the strip's bottom.
-    const int bodyTop = tabs_->geometry().bottom() + 1 - style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, tabs_);
-    tabBody_->setGeometry(px(stripLeft), bodyTop, std::max(0, px(stripWidth)), std::max(0, px(stripTop + stripHeight) - bodyTop));
+    tabBody_->span(px(stripTop + stripHeight));
     // The frame is as wide as the larger of the count table (1560) and itself (1275).
     const int frameWidth = counts_->isHidden() ? 1275 : 1560;
     // The counts stand under the frame where it stood before this placing.

@@ -72,7 +72,7 @@ private:
     QString countQuery_;
 
     QTabBar* tabs_ = nullptr;
-    QWidget* tabBody_ = nullptr;  // the tab strip's body under its tab row
+    TabStripBody* tabBody_ = nullptr;  // the tab strip's body under its tab row
     QLabel* label_ = nullptr;
     ListGrid* grid_ = nullptr;
     QTableWidget* counts_ = nullptr;

@@ -6,6 +6,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +299,31 @@ void ListWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+TabStripBody::TabStripBody(QTabBar* tabs, QWidget* parent) : QWidget(parent), tabs_(tabs)
+{
+    setObjectName(tabs->objectName() + QStringLiteral("Body"));
+    tabs->setDrawBase(false);
+    lower();
+}
+
+void TabStripBody::span(int bottom)
+{
+    // The tab row overlaps the body's edge, so the selected tab stands open on it.
+    const QRect row = tabs_->geometry();
+    const int top = row.bottom() + 1 - style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, tabs_);
+    setGeometry(row.left(), top, std::max(0, row.width()), std::max(0, bottom - top));
+}
+
+void TabStripBody::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    frame.shape = QTabBar::RoundedNorth;
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
 }
 
 void PrintListReport(int reportId, const QString& kindWord, QWidget* parent)

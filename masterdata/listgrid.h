@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTableWidget>
 
+class QTabBar;
 class QWidget;
 
 namespace salon {
@@ -91,6 +92,22 @@ protected:
     void closeWith(bool chosen);
     void keyPressEvent(QKeyEvent* event) override;
     bool chosen_ = false;
+};
+
+// The body of a list window's tab strip: the frame its tab row stands on, from under the row down to
+// the strip's bottom, beneath the list and the controls the strip holds. The row draws no line of
+// its own; the body's edge is that line.
+class TabStripBody : public QWidget {
+public:
+    TabStripBody(QTabBar* tabs, QWidget* parent);
+    // As wide as the tab row, from under it down to `bottom` (pixels of the window).
+    void span(int bottom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTabBar* tabs_;
 };
 
 // Print of a list: the report window opened on the kind's report (its definition, or every column

@@ -843,6 +843,44 @@ TEST_P(GoodsList, CommandBarHoldsItsSixButtons)
     EXPECT_EQ(captions.join(u' '), QStringLiteral("查找 增加... 修改... 删除 打印 关闭"));
 }
 
+// The tab strip has its body: from under the tab row down to 100 twips above the command bar, or
+// above the window's bottom where the bar is hidden, round the filters and the list.
+TEST_P(GoodsList, TheTabStripsBodyHoldsTheFiltersAndTheList)
+{
+    G().OperatorRights = QStringLiteral("ALL=T");
+    const struct {
+        const char* kind;
+        bool bar;  // update mode shows the command bar, the stock query hides it
+    } cases[] = {{"GOODS", true}, {"STOCK", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        GoodsListArgs& a = args(c.kind);
+        dlgGoods w(a);
+        ASSERT_NE(a.Command, QStringLiteral("ERROR"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.resize(w.width() + 40, w.height() + 30);
+        QApplication::processEvents();
+        const auto at = [&](const QWidget* control) { return QRect(control->mapTo(&w, QPoint()), control->size()); };
+        const QWidget* tabs = w.tabs();
+        const QWidget* bar = w.findChild<QWidget*>(QStringLiteral("Pic_2"));
+        const QWidget* body = w.findChild<QWidget*>(QStringLiteral("tbsOptionsBody"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->isVisible());
+        EXPECT_EQ(bar->isVisible(), c.bar);
+        EXPECT_EQ(at(body).left(), at(tabs).left());
+        EXPECT_EQ(at(body).width(), at(tabs).width());
+        EXPECT_LE(at(body).top(), at(tabs).bottom() + 1);
+        EXPECT_GT(at(body).top(), at(tabs).top());
+        EXPECT_EQ(at(body).bottom() + 1, (c.bar ? at(bar).top() : w.height()) - 100 / 15);
+        const QWidget* grid = w.findChild<QTableWidget*>(QStringLiteral("HFG"));
+        EXPECT_TRUE(at(body).adjusted(1, 1, -1, -1).contains(at(grid)));
+        EXPECT_TRUE(at(body).contains(at(w.findChild<QWidget*>(QStringLiteral("Pic_0")))));
+        for (const QWidget* over : {grid, tabs})
+            EXPECT_LT(w.children().indexOf(body), w.children().indexOf(over));
+    }
+}
+
 // A class the class table no longer lists is still shown and saved with the item.
 TEST_P(GoodsList, RecordDialogKeepsAClassItsTableDoesNotList)
 {

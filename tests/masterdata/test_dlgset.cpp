@@ -797,6 +797,10 @@ TEST_P(MasterList, TheEmployeeCountsStandUnderTheButtonsAsWideAsTheirTable)
     ASSERT_EQ(counts->rowCount(), 4);
     EXPECT_EQ(counts->rowHeight(2), 80 / 15);
     EXPECT_EQ(counts->item(3, 0)->text() + u'|' + counts->item(3, 1)->text(), QStringLiteral("合计|3"));
+    // Both headings stand at the left of their columns, as the counts under them.
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(Qt::Alignment(counts->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+                  Qt::AlignLeft) << c;
 }
 
 // A new height of the window counts the whole rows of the present height under the heading, a part
