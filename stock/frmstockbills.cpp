@@ -164,6 +164,7 @@ std::optional<billform::LineBillKind> TransferBillKind(const QString& nameOrWord
     d.transfer = true;
     d.movesKeepToWord = false;  // the moves run over every word of the transfers
     d.keepsShownWord = true;    // and a new bill goes on in the word of the bill shown
+    d.emptyWordStays = true;    // (none when that bill has none)
     d.storageLabel = S("调入仓：");
     d.personLabel = S("经办人：");
     d.personColumn = S("FEmployee");

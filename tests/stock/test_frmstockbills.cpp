@@ -83,6 +83,17 @@ protected:
         for (int c = 0; c < 8; ++c) out << (f.grid()->item(row, c) ? f.grid()->item(row, c)->text() : QString());
         return out;
     }
+    // A stored transfer of the word, serial 5 and number 3, of one line (G2, 2 at 3) from 001 to 002.
+    void storeTransfer(const QString& word)
+    {
+        Connection& c = AisConnection();
+        c.exec(S("INSERT INTO ICDiaoBo (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FStorageNo2, FInIamt) "
+                 "VALUES (5, 202612, '%1', '3', '2026-12-01', '001', '002', 6)")
+                   .arg(word));
+        c.exec(S("INSERT INTO ICDiaoboDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
+                 "VALUES (1, 202612, '%1', '3', 'G2', 3, 2, 6)")
+                   .arg(word));
+    }
     // A purchase of two lines with 30 paid, made through the form.
     void purchaseThroughTheForm(LineBillForm& f)
     {
@@ -845,10 +856,7 @@ TEST_P(StockBillForms, ANewTransferKeepsTheWordOfTheBillShown)
 {
     Connection& c = AisConnection();
     c.exec(S("INSERT INTO MMBillGroup (FBillType, FGroup, FOrder, FSerialNumNext, FNumNext) VALUES ('调拨单', '调二', 1, 6, 4)"));
-    c.exec(S("INSERT INTO ICDiaoBo (FSerialNum, FPeriod, FGroup, FNum, FDate, FStorageNo, FStorageNo2, FInIamt) "
-             "VALUES (5, 202612, '调二', '3', '2026-12-01', '001', '002', 6)"));
-    c.exec(S("INSERT INTO ICDiaoboDetail (FSerialNum, FPeriod, FGroup, FNum, FIncode, FInprc, FQty, FInIamt) "
-             "VALUES (1, 202612, '调二', '3', 'G2', 3, 2, 6)"));
+    storeTransfer(S("调二"));
     test::DialogScript script;
     BillFormArgs args = MakeBillFormArgs(S("调拨单"), BillFormMode::New, {}, {}, {});
     LineBillForm f(args, stock::TransferKinds());
@@ -868,6 +876,31 @@ TEST_P(StockBillForms, ANewTransferKeepsTheWordOfTheBillShown)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(rows("SELECT FSerialNum, FGroup, FNum FROM ICDiaoBo WHERE FSerialNum <> 5"), QStringList{S("6|调二|4")});
     EXPECT_EQ(f.field(2)->text(), S("调二"));
+}
+
+// A stored transfer without a word leaves the word box empty, and a new bill started from it keeps
+// that box as it is: no numbers are previewed under no word, and the save refuses the bill.
+TEST_P(StockBillForms, ANewTransferFromABillWithoutAWordKeepsTheWordBoxEmpty)
+{
+    storeTransfer(S(""));
+    test::DialogScript script;
+    BillFormArgs args = MakeBillFormArgs(S("调拨单"), BillFormMode::New, {}, {}, {});
+    LineBillForm f(args, stock::TransferKinds());
+    f.load();
+    show(f);
+    f.menuKey(S("末张单"));
+    ASSERT_EQ(f.field(0)->text(), S("5"));
+    ASSERT_EQ(f.field(2)->text(), QString());
+    f.toolbarKey(S("保存"));  // 开单
+    EXPECT_EQ(args.Mode, BillFormMode::New);
+    EXPECT_EQ(f.field(2)->text() + f.field(0)->text() + f.field(3)->text(), QString());
+    choose(f.combo(4), S("001"));
+    choose(f.combo(3), S("002"));
+    addLine(f, "G2", "", "1");
+    script.message(S("单据顺序号未指定！"));
+    f.toolbarKey(S("保存"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(rows("SELECT FSerialNum FROM ICDiaoBo"), QStringList{S("5")});
 }
 
 // A line refused for its quantity puts the focus back in the quantity box, which was holding it; its
