@@ -346,8 +346,8 @@ std::optional<Recordset> BillFormBase::readStoredBill(Connection& c, const QStri
 
 namespace {
 
-// The period button acts on the release of any mouse button over it, as the left button's click;
-// the keys that press a button (Space) do nothing on it.
+// The period button acts on the release of any mouse button pressed on it, let go over it or not,
+// as the left button's click; the keys that press a button (Space) do nothing on it.
 class PeriodChoiceButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -355,8 +355,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        // The left button let go over the button clicks it already.
+        const bool clicks = event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
         QToolButton::mouseReleaseEvent(event);
-        if (event->button() != Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+        if (!clicks) Q_EMIT clicked();
     }
     void keyPressEvent(QKeyEvent* event) override
     {

@@ -822,7 +822,7 @@ TEST_P(StocktakingForms, ANewBillIsStoredUnderTheWordItShows)
         }
 }
 
-// The period chooser opens on the release of any mouse button over its button; the menu closed
+// The period chooser opens on the release of any mouse button pressed on its button; the menu closed
 // without a choice stands for 全部: the first bill of all periods shows with its own period.
 TEST_P(StocktakingForms, ThePeriodChooserOpensOnAnyButtonAndClosedMeansAll)
 {
@@ -853,6 +853,17 @@ TEST_P(StocktakingForms, ThePeriodChooserOpensOnAnyButtonAndClosedMeansAll)
     EXPECT_EQ(args.Period, S("*"));
     EXPECT_EQ(f.field(0)->text(), S("1"));
     EXPECT_EQ(f.field(1)->text(), S("202611"));
+    // A press on the button let go away from it is a release on the button all the same.
+    opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = true;
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    QTest::mousePress(button, Qt::LeftButton, {}, hit);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(button->width() + 30, button->height() + 30));
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(script.finished());
 }
 
