@@ -202,7 +202,9 @@ bool DlgDeskHZFZ::load()
     cl->addWidget(countsTitle, 0, 0, 1, 2);
     const char* countCaptions[] = {"顾客总数：", "选择人数："};
     for (int i = 0; i < 2; ++i) {
-        cl->addWidget(new QLabel(QString::fromUtf8(countCaptions[i]), countsPanel), i + 1, 0);
+        auto* countCaption = new QLabel(QString::fromUtf8(countCaptions[i]), countsPanel);
+        countCaption->setObjectName(QStringLiteral("Labtmp_%1").arg(i + 1));
+        cl->addWidget(countCaption, i + 1, 0);
         counts_[i] = new QLabel(QStringLiteral("0"), countsPanel);
         counts_[i]->setObjectName(QStringLiteral("LabZSts_%1").arg(i));
         QPalette blue = counts_[i]->palette();

@@ -1010,8 +1010,13 @@ TEST_P(DeskCommands, GroupingTakesATypedTagOnOkAndCountsEveryHeldTag)
     DlgDeskHZFZ d;
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    const auto label = [&](const char* name) { return d.findChild<QLabel*>(QString::fromUtf8(name))->text(); };
+    const auto label = [&](const char* name) {
+        const QLabel* l = d.findChild<QLabel*>(QString::fromUtf8(name));
+        return l ? l->text() : QStringLiteral("(no %1)").arg(QString::fromUtf8(name));
+    };
     EXPECT_EQ(label("Labtmp_0"), QStringLiteral("手牌状态"));
+    EXPECT_EQ(label("Labtmp_1"), QStringLiteral("顾客总数："));
+    EXPECT_EQ(label("Labtmp_2"), QStringLiteral("选择人数："));
     EXPECT_EQ(d.chosen()->rowCount(), 1);  // one empty row
     EXPECT_EQ(d.candidates()->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
     int row2 = -1;
