@@ -156,6 +156,53 @@ TEST_P(DeskHoldRules, TwoWorkstationsClaimingOneDeskAtOnceOneWins)
     for (int round = 0; round < kRounds; ++round) EXPECT_EQ(wins[round].load(), 1) << "round " << round;
 }
 
+// Two workstations whose grouping dialogs pick the same tag at once: one holds it, the other is
+// refused, and the row carries the winner's mark.
+TEST_P(DeskHoldRules, TwoGroupingDialogsPickingOneTagAtOnceOneHoldsIt)
+{
+    constexpr int kWorkstations = 2, kRounds = 8;
+    {
+        AisUse use(false);
+        for (int round = 0; round < kRounds; ++round) insertDesk(use.connection(), {QStringLiteral("G%1").arg(round)});
+    }
+    const ConnectionInfo info = accountSet_;
+    std::barrier start(kWorkstations);
+    std::atomic<int> winner[kRounds];
+    for (auto& w : winner) w = -1;
+    std::atomic<int> wins[kRounds] = {};
+    std::atomic<int> failures = 0;
+    auto workstation = [&](int n) {
+        Connection c;
+        const bool open = c.open(info).isEmpty();
+        if (!open) ++failures;
+        const int mark = 6000000 + n;
+        for (int round = 0; round < kRounds; ++round) {
+            start.arrive_and_wait();
+            if (!open) continue;
+            try {
+                const QString refusal = PickGroupTag(c, QStringLiteral("手牌"), QStringLiteral("G%1").arg(round), mark);
+                if (refusal.isEmpty()) {
+                    ++wins[round];
+                    winner[round] = mark;
+                } else if (!refusal.contains(QStringLiteral("当前已经被其它用户‘锁定’")) && !refusal.startsWith(QStringLiteral("合组/分组并发操作时"))) {
+                    ++failures;
+                }
+            } catch (const DbError&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(workstation, 0), b(workstation, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    AisUse use(false);
+    for (int round = 0; round < kRounds; ++round) {
+        EXPECT_EQ(wins[round].load(), 1) << "round " << round;
+        EXPECT_EQ(markOf(use.connection(), QStringLiteral("G%1").arg(round)), winner[round].load()) << "round " << round;
+    }
+}
+
 TEST(DeskHoldMarks, DialogMarksAreWideAndNeverTheFreeMark)
 {
     QSet<int> seen;
