@@ -156,17 +156,23 @@ void DeskHold::releaseAllForDialog(int mark, const std::function<void()>& before
     tx.commit();
 }
 
-QString PickGroupTag(Connection& c, const QString& deskWord, const QString& tag, int mark)
+QString GroupTagRefusal(const Recordset& r, const QString& deskWord, const QString& tag, int mark)
 {
     const QString& d = deskWord;
-    if (tag.isEmpty()) return QStringLiteral("必须指定") + d + QStringLiteral("号码！");
-    Recordset r = c.query(QStringLiteral("SELECT 台号, 属性, 状态, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {tag});
     if (r.isEmpty()) return QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
     if (r.text(QStringLiteral("属性")) == u"房间") return QStringLiteral("指定号码“") + tag + QStringLiteral("”为‘房间’不能合组/分组！");
     if (r.text(QStringLiteral("状态")) == u"空闲")
         return QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”当前的状态为‘空闲’不能合组/分组！");
     if (r.text(QStringLiteral("锁定")) == kDeskLockWord && r.integer(QStringLiteral("标记")) != mark)
         return QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”当前已经被其它用户‘锁定’不能合组/分组！");
+    return {};
+}
+
+QString PickGroupTag(Connection& c, const QString& deskWord, const QString& tag, int mark)
+{
+    if (tag.isEmpty()) return QStringLiteral("必须指定") + deskWord + QStringLiteral("号码！");
+    const Recordset r = c.query(QStringLiteral("SELECT 台号, 属性, 状态, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {tag});
+    if (const QString refusal = GroupTagRefusal(r, deskWord, tag, mark); !refusal.isEmpty()) return refusal;
     if (DeskHold(c).claimForDialog(tag, mark) != DeskClaim::Claimed) return QStringLiteral("合组/分组并发操作时锁定记录失败，请重新开台！");
     return {};
 }

@@ -91,6 +91,9 @@ private:
 // `deskWord`), and with the concurrency message when someone took it between the read and the
 // claim. "" when picked, else the refusal.
 QString PickGroupTag(Connection& c, const QString& deskWord, const QString& tag, int mark);
+// Its checks of the tag's row as read (台号, 属性, 状态, 锁定, 标记): "" when the dialog of `mark` may
+// pick it or give it back, else the refusal.
+QString GroupTagRefusal(const Recordset& row, const QString& deskWord, const QString& tag, int mark);
 // The grouping dialog's OK: the group mark into every tag the dialog holds, which are freed in the
 // same statement; returns the rows changed.
 int FinishGrouping(Connection& c, int mark, const QString& groupMark);

@@ -202,7 +202,9 @@ bool DlgDeskHZFZ::load()
     cl->addWidget(countsTitle, 0, 0, 1, 2);
     const char* countCaptions[] = {"顾客总数：", "选择人数："};
     for (int i = 0; i < 2; ++i) {
-        cl->addWidget(new QLabel(QString::fromUtf8(countCaptions[i]), countsPanel), i + 1, 0);
+        auto* countCaption = new QLabel(QString::fromUtf8(countCaptions[i]), countsPanel);
+        countCaption->setObjectName(QStringLiteral("Labtmp_%1").arg(i + 1));
+        cl->addWidget(countCaption, i + 1, 0);
         counts_[i] = new QLabel(QStringLiteral("0"), countsPanel);
         counts_[i]->setObjectName(QStringLiteral("LabZSts_%1").arg(i));
         QPalette blue = counts_[i]->palette();
@@ -441,11 +443,14 @@ bool DlgDeskHZFZ::SelectGroupTag(const QString& typed, bool choose)
     QString context = QStringLiteral("读取") + G().DeskWord + QStringLiteral("信息失败！");
     try {
         // Held for this dialog already: a toggle gives it back, a choice keeps it.
-        const Recordset held = c.query(QStringLiteral("SELECT 台号, 名称, 属性, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {tag});
+        const Recordset held = c.query(QStringLiteral("SELECT 台号, 名称, 属性, 状态, 锁定, 标记 FROM MMDesk WHERE 台号 = ?"), {tag});
         const bool mine = !held.isEmpty() && held.text(QStringLiteral("锁定")) == kDeskLockWord &&
                           variantInteger(held.value(QStringLiteral("标记"))) == mark_;
         context = QStringLiteral("合组/分组并发操作时锁定记录失败，请重新开台！");
         if (mine && !choose) {
+            // Given back only after the same checks as a pick: a room or a free tag stays held.
+            if (const QString refusal = GroupTagRefusal(held, G().DeskWord, tag, mark_); !refusal.isEmpty())
+                return refuse(refusal + QStringLiteral("\r\n"));
             showChosen(held, false);
             // The row changed since it was read: the write is lost, and told so.
             if (!DeskHold(c).releaseForDialog(held.text(QStringLiteral("台号")), mark_)) throw DbError(kDeskChangedElsewhere);

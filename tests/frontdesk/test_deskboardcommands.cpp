@@ -1010,8 +1010,13 @@ TEST_P(DeskCommands, GroupingTakesATypedTagOnOkAndCountsEveryHeldTag)
     DlgDeskHZFZ d;
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    const auto label = [&](const char* name) { return d.findChild<QLabel*>(QString::fromUtf8(name))->text(); };
+    const auto label = [&](const char* name) {
+        const QLabel* l = d.findChild<QLabel*>(QString::fromUtf8(name));
+        return l ? l->text() : QStringLiteral("(no %1)").arg(QString::fromUtf8(name));
+    };
     EXPECT_EQ(label("Labtmp_0"), QStringLiteral("手牌状态"));
+    EXPECT_EQ(label("Labtmp_1"), QStringLiteral("顾客总数："));
+    EXPECT_EQ(label("Labtmp_2"), QStringLiteral("选择人数："));
     EXPECT_EQ(d.chosen()->rowCount(), 1);  // one empty row
     EXPECT_EQ(d.candidates()->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
     int row2 = -1;
@@ -1255,6 +1260,38 @@ TEST_P(DeskCommands, GroupingClosedWithATypedTagLeavesItFree)
         QCoreApplication::processEvents();
         EXPECT_EQ(DeskGroupArgs().Result, byPlus ? QStringLiteral("OK") : QStringLiteral("CANCEL"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 锁定 <> '' OR 标记 = ?"), {d.dialogMark()}), 0);
+    }
+}
+
+// A tag the dialog holds is checked as any other before a double click gives it back: one that
+// has since become a room or free is refused and stays held.
+TEST_P(DeskCommands, GroupingChecksAHeldTagBeforeGivingItBack)
+{
+    struct Case {
+        const char* change;
+        const char* refusal;
+    };
+    for (const Case& k : {Case{"属性 = '房间'", "指定号码“#001”为‘房间’不能合组/分组！\r\n"},
+                          Case{"状态 = '空闲'", "指定手牌号码“#001”当前的状态为‘空闲’不能合组/分组！\r\n"}}) {
+        SCOPED_TRACE(k.change);
+        DialogScript s;
+        DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+        DlgDeskHZFZ d;
+        ShowActive(d);
+        ASSERT_TRUE(d.toggle(QStringLiteral("#001")));
+        c().exec(QStringLiteral("UPDATE MMDesk SET %1 WHERE 台号 = '#001'").arg(QString::fromUtf8(k.change)));
+        s.message(QString::fromUtf8(k.refusal));
+        const QPoint at = d.chosen()->visualRect(d.chosen()->model()->index(0, 1)).center();
+        QTest::mouseClick(d.chosen()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(d.chosen()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(s.finished());
+        EXPECT_EQ(s.shownMessages.value(0).text, QString::fromUtf8(k.refusal));
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("合组/分组 - 选择手牌"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MMDesk WHERE 台号 = '#001' AND 锁定 = '锁定' AND 标记 = ?"), {d.dialogMark()}), 1);
+        ASSERT_NE(d.chosen()->item(0, 1), nullptr);
+        EXPECT_EQ(d.chosen()->item(0, 1)->text(), QStringLiteral("#001"));
+        d.reject();
+        c().exec(QStringLiteral("UPDATE MMDesk SET 属性 = '', 状态 = '占用' WHERE 台号 = '#001'"));
     }
 }
 

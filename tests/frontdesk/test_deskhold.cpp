@@ -7,6 +7,7 @@
 #include <QSet>
 #include <atomic>
 #include <barrier>
+#include <functional>
 #include <thread>
 
 using namespace salon;
@@ -24,6 +25,32 @@ protected:
     int markOf(Connection& c, const QString& tag)
     {
         return c.scalar(QStringLiteral("SELECT 标记 FROM MMDesk WHERE 台号 = ?"), {tag}).toInt();
+    }
+    // Two workstations (0 and 1), each on a connection of its own, run `step` at the same moment in
+    // every round; a step that returns false, an error or a connection that will not open is a failure.
+    int raceTwoWorkstations(int rounds, const std::function<bool(Connection&, int workstation, int round)>& step)
+    {
+        const ConnectionInfo info = accountSet_;
+        std::barrier start(2);
+        std::atomic<int> failures = 0;
+        auto workstation = [&](int n) {
+            Connection c;
+            const bool open = c.open(info).isEmpty();
+            if (!open) ++failures;
+            for (int round = 0; round < rounds; ++round) {
+                start.arrive_and_wait();
+                if (!open) continue;
+                try {
+                    if (!step(c, n, round)) ++failures;
+                } catch (const DbError&) {
+                    ++failures;
+                }
+            }
+        };
+        std::thread a(workstation, 0), b(workstation, 1);
+        a.join();
+        b.join();
+        return failures;
     }
 };
 
@@ -118,42 +145,52 @@ TEST_P(DeskHoldRules, DialogsHoldUnderTheirMarkAndReleaseOnlyWhatTheyHold)
 
 TEST_P(DeskHoldRules, TwoWorkstationsClaimingOneDeskAtOnceOneWins)
 {
+    constexpr int kRounds = 8;
     {
         AisUse use(false);
-        for (int round = 0; round < 8; ++round) insertDesk(use.connection(), {QStringLiteral("R%1").arg(round)});
+        for (int round = 0; round < kRounds; ++round) insertDesk(use.connection(), {QStringLiteral("R%1").arg(round)});
     }
-    const ConnectionInfo info = accountSet_;
-    constexpr int kWorkstations = 2, kRounds = 8;
-    std::barrier start(kWorkstations);
     std::atomic<int> wins[kRounds] = {};
-    std::atomic<int> failures = 0;
-    auto workstation = [&](int n) {
-        Connection c;
-        if (!c.open(info).isEmpty()) {
-            ++failures;
-            for (int round = 0; round < kRounds; ++round) start.arrive_and_wait();
-            return;
-        }
+    const int failures = raceTwoWorkstations(kRounds, [&](Connection& c, int n, int round) {
         DeskHold hold(c);
-        const int mark = 5000000 + n;
-        for (int round = 0; round < kRounds; ++round) {
-            start.arrive_and_wait();
-            const QString tag = QStringLiteral("R%1").arg(round);
-            try {
-                // Half of the rounds race two commands, half two dialogs.
-                const DeskClaim got = round % 2 ? hold.claimForDialog(tag, mark, true) : hold.claim(tag);
-                if (got == DeskClaim::Claimed) ++wins[round];
-                else if (got != DeskClaim::Held) ++failures;
-            } catch (const DbError&) {
-                ++failures;
-            }
-        }
-    };
-    std::thread a(workstation, 0), b(workstation, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(failures.load(), 0);
+        const QString tag = QStringLiteral("R%1").arg(round);
+        // Half of the rounds race two commands, half two dialogs.
+        const DeskClaim got = round % 2 ? hold.claimForDialog(tag, 5000000 + n, true) : hold.claim(tag);
+        if (got == DeskClaim::Claimed) ++wins[round];
+        return got == DeskClaim::Claimed || got == DeskClaim::Held;
+    });
+    EXPECT_EQ(failures, 0);
     for (int round = 0; round < kRounds; ++round) EXPECT_EQ(wins[round].load(), 1) << "round " << round;
+}
+
+// Two workstations whose grouping dialogs pick the same tag at once: one holds it, the other is
+// refused, and the row carries the winner's mark.
+TEST_P(DeskHoldRules, TwoGroupingDialogsPickingOneTagAtOnceOneHoldsIt)
+{
+    constexpr int kRounds = 8;
+    {
+        AisUse use(false);
+        for (int round = 0; round < kRounds; ++round) insertDesk(use.connection(), {QStringLiteral("G%1").arg(round)});
+    }
+    std::atomic<int> winner[kRounds];
+    for (auto& w : winner) w = -1;
+    std::atomic<int> wins[kRounds] = {};
+    const int failures = raceTwoWorkstations(kRounds, [&](Connection& c, int n, int round) {
+        const int mark = 6000000 + n;
+        const QString refusal = PickGroupTag(c, QStringLiteral("手牌"), QStringLiteral("G%1").arg(round), mark);
+        if (refusal.isEmpty()) {
+            ++wins[round];
+            winner[round] = mark;
+            return true;
+        }
+        return refusal.contains(QStringLiteral("当前已经被其它用户‘锁定’")) || refusal.startsWith(QStringLiteral("合组/分组并发操作时"));
+    });
+    EXPECT_EQ(failures, 0);
+    AisUse use(false);
+    for (int round = 0; round < kRounds; ++round) {
+        EXPECT_EQ(wins[round].load(), 1) << "round " << round;
+        EXPECT_EQ(markOf(use.connection(), QStringLiteral("G%1").arg(round)), winner[round].load()) << "round " << round;
+    }
 }
 
 TEST(DeskHoldMarks, DialogMarksAreWideAndNeverTheFreeMark)
