@@ -758,6 +758,7 @@ public:
         auto* combo = static_cast<QComboBox*>(editor);
         const int at = combo->findText(text);
         if (at >= 0) combo->setCurrentIndex(at);
+        else if (grid_ < 2 && text.isEmpty() && !combo->isEditable()) combo->setCurrentIndex(-1);  // a blank cell shows blank
         else if (combo->isEditable()) {
             // An output list whose cell holds none of its entries stands on none: Down reaches "(无)" first.
             if (grid_ == 2) combo->setCurrentIndex(-1);

@@ -1068,7 +1068,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     ASSERT_TRUE(field);
     EXPECT_EQ(field->toolTip(), S("选择条件字段"));
     QTest::keyClicks(field, S("abc"));
-    EXPECT_EQ(field->currentText(), S("(无)"));
+    EXPECT_EQ(field->currentText(), QString());  // the blank cell stays blank
     field->setCurrentIndex(field->findText(S("消费金额")));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(text(0, 1), S("消费金额"));
@@ -2251,4 +2251,26 @@ TEST_P(QueryWizard, AnotherQueryTableScrollsTheOutputGridBackWithoutTakingTheFoc
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(out->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(QApplication::focusWidget(), w.tableBox());
+}
+
+
+// A blank cell opens its list on no entry: the new row's field, and its comparison and joining
+// word shown locked, stand blank as their cells do.
+TEST_P(QueryWizard, ABlankConditionCellOpensItsListBlank)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    enter(g, 0, 1, S("消费金额"));
+    for (const int column : {1, 2, 4}) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, column)).center());
+        auto* list = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(list) << column;
+        EXPECT_EQ(list->currentText(), QString()) << column;
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, 1, column), QString()) << column;
+    }
+    EXPECT_EQ(w.conditionCount(0), 1);
 }
