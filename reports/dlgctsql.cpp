@@ -341,6 +341,20 @@ protected:
             auto* panel = qobject_cast<ConditionValueEditor*>(editor_);
             return list && (column_ != CondValue || (panel && list == panel->modeBox()) || list->property(kFixedList).toBool());
         }
+        // A value panel writes back and closes as soon as the focus leaves it for another control
+        // (a list or menu opened over it, or another window, is no leaving); moving among its own
+        // controls keeps it open.
+        if (event->type() == QEvent::FocusOut) {
+            auto* panel = qobject_cast<ConditionValueEditor*>(editor_);
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const QWidget* now = QApplication::focusWidget();
+            if (panel && panel->isVisible() && now && now != panel && !panel->isAncestorOf(now) && reason != Qt::PopupFocusReason &&
+                reason != Qt::ActiveWindowFocusReason) {
+                Q_EMIT delegate_->commitData(editor_);
+                Q_EMIT delegate_->closeEditor(editor_, QAbstractItemDelegate::NoHint);
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();

@@ -2274,3 +2274,38 @@ TEST_P(QueryWizard, ABlankConditionCellOpensItsListBlank)
     }
     EXPECT_EQ(w.conditionCount(0), 1);
 }
+
+// A value panel writes its value back and closes as soon as the focus leaves it for another control
+// (the title box, a button); moving among its own controls keeps it open.
+TEST_P(QueryWizard, AValuePanelLeftForAnotherControlWritesItsValueBack)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    enter(g, 0, 1, S("消费金额"));
+    const struct {
+        QWidget* to;
+        const char* value;
+    } cases[] = {{w.titleBox(), "12"}, {w.deleteButton(1), "34"}, {w.insertButton(1), "56"}};
+    for (const auto& c : cases) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        ASSERT_TRUE(panel) << c.value;
+        QComboBox* mode = panel->modeBox();
+        mode->setFocus(Qt::MouseFocusReason);
+        mode->setCurrentIndex(mode->findText(S("<指定>")));
+        Q_EMIT mode->activated(mode->currentIndex());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), panel->box(0)) << c.value;  // within the panel: still open
+        EXPECT_EQ(openEditor(g), panel) << c.value;
+        panel->box(0)->clear();
+        QTest::keyClicks(panel->box(0), c.value);
+        QTest::mouseClick(c.to, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(cell(g, 0, 3), S(c.value));
+        EXPECT_FALSE(openEditor(g)) << c.value;
+        EXPECT_EQ(QApplication::focusWidget(), c.to) << c.value;
+    }
+}
