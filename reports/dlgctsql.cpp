@@ -366,6 +366,14 @@ protected:
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
             Q_EMIT delegate_->commitData(editor_);
+            // From the joining word the walk goes on to the next row's field, and back from a field
+            // to the row before's joining word: the marker column between takes no editor.
+            const int row = row_ + (back ? -1 : 1);
+            if ((back ? column_ == CondField : column_ == CondLogic) && row >= 0 && row < grid_->rowCount()) {
+                Q_EMIT delegate_->closeEditor(editor_, QAbstractItemDelegate::NoHint);
+                grid_->setCurrentCell(row, back ? CondLogic : CondField);
+                return true;
+            }
             Q_EMIT delegate_->closeEditor(editor_, back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
             return true;
         }
@@ -601,8 +609,8 @@ public:
         return editor;
     }
 
-    // Enter in a condition cell's editor moves on like Tab (the delegate's own handling would only
-    // close it). An output cell's editor takes neither Enter nor Esc: they press the dialog's
+    // Enter and Tab in a condition cell's editor are its own keys: they move on past the marker
+    // column (the delegate's own handling would stop there, or only close it). An output cell's editor takes neither Enter nor Esc: they press the dialog's
     // default and cancel buttons, 确定 taking the editor's text with it.
     bool eventFilter(QObject* object, QEvent* event) override
     {
@@ -617,12 +625,10 @@ public:
             const int k = static_cast<QKeyEvent*>(event)->key();
             auto* editor = qobject_cast<QWidget*>(object);
             if (editor && k == Qt::Key_Escape && editor->property(kFixedList).toBool()) return true;
-            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-                if (editor->property(kFixedList).toBool()) return true;  // a value's list takes no Enter
-                Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
-                return true;
-            }
+            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter) && editor->property(kFixedList).toBool())
+                return true;  // a value's list takes no Enter
+            // Enter and Tab move on by the editor's own keys.
+            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab)) return false;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }

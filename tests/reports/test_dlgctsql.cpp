@@ -2309,3 +2309,35 @@ TEST_P(QueryWizard, AValuePanelLeftForAnotherControlWritesItsValueBack)
         EXPECT_EQ(QApplication::focusWidget(), c.to) << c.value;
     }
 }
+
+// Tab or Enter on a row's joining word moves on to the next row's field, opening its list; Shift+Tab
+// on a field moves back to the row before's joining word. The marker column between takes no stop.
+TEST_P(QueryWizard, TabFromTheJoiningWordMovesOnToTheNextRowsField)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    enter(g, 0, 1, S("消费金额"));
+    enter(g, 1, 1, S("消费金额"));
+    for (const Qt::Key k : {Qt::Key_Tab, Qt::Key_Return}) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 4)).center());
+        QWidget* logic = openEditor(g);
+        ASSERT_TRUE(logic) << k;
+        QTest::keyClick(logic, k);
+        QApplication::processEvents();
+        EXPECT_EQ(g->currentRow(), 1) << k;
+        EXPECT_EQ(g->currentColumn(), 1) << k;
+        auto* field = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(field) << k;
+        EXPECT_EQ(field->currentText(), S("消费金额")) << k;
+        EXPECT_TRUE(field->hasFocus()) << k;
+    }
+    QTest::keyClick(openEditor(g), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 4);
+    EXPECT_TRUE(qobject_cast<QComboBox*>(openEditor(g)));
+    EXPECT_EQ(cell(g, 0, 4), S("AND"));
+}
