@@ -695,7 +695,12 @@ public:
                     return panel;
                 }
                 combo->setEditable(true);
+                w_->listFailed_ = false;
                 combo->addItems(w_->valueChoices(grid_, row));
+                if (w_->listFailed_) {  // reported: no editor over the cell
+                    delete combo;
+                    return nullptr;
+                }
                 // The permission words and the makers are chosen, never typed; a master table's
                 // list takes typing.
                 const QString field = cellText(w_->conditions_[grid_], row, CondField).trimmed();
@@ -1455,6 +1460,7 @@ QStringList DlgCtSQL::pickList(int grid, int row) const
         const Recordset rs = use.connection().query(sql, binds);
         for (int r = 0; r < rs.rowCount(); ++r) values << variantText(rs.at(r, 0));
     } catch (const DbError& e) {
+        listFailed_ = true;
         const QString context = field == S("制单人_") ? S("打开系统数据库错误。") : S("调入条件值列表失败！");
         ui::MsgBox(context + S("\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
     }

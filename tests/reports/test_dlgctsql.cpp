@@ -2341,3 +2341,23 @@ TEST_P(QueryWizard, TabFromTheJoiningWordMovesOnToTheNextRowsField)
     EXPECT_TRUE(qobject_cast<QComboBox*>(openEditor(g)));
     EXPECT_EQ(cell(g, 0, 4), S("AND"));
 }
+
+// A value list the database refuses is reported and opens no editor over the cell, which keeps its
+// value.
+TEST_P(QueryWizard, AValueListThatCannotBeReadOpensNoEditor)
+{
+    storeGeneralConditions({{S("收入类型"), S("="), S("房租"), {}}});
+    exec(S("ALTER TABLE MMIngatherType RENAME TO MMIngatherTypeGone"));
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    DialogScript script;
+    script.message(S("调入条件值列表失败！\n"));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(openEditor(g));
+    g->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(g, 0, 3), S("房租"));
+}
