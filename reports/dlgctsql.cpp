@@ -711,12 +711,13 @@ public:
             default: break;
             }
             if (column == CondField || column == CondSymbol) {
-                // The entry the cell already holds, chosen again, resets what follows it as a new one
-                // does (a new one does so when it is written back).
-                connect(combo, &QComboBox::activated, w_, [w = w_, g = grid_, combo, row, column](int at) {
-                    const bool none = column == CondField && at == 0;  // "(无)" empties the row as it is left
-                    if (!isLocked(combo) && !none && combo->itemText(at) == cellText(w->conditions_[g], row, column))
-                        w->conditionFieldChanged(g, row, column);
+                // Choosing a field resets the comparison to "=" and the value to "<全部>" at once,
+                // choosing a comparison the value; the entry itself is written as the list is left
+                // ("(无)" then empties the row's field, comparison and value).
+                connect(combo, &QComboBox::activated, w_, [w = w_, g = grid_, combo, row, column] {
+                    if (isLocked(combo)) return;
+                    if (column == CondField) setCell(w->conditions_[g], row, CondSymbol, QStringLiteral("="));
+                    setCell(w->conditions_[g], row, CondValue, S("<全部>"));
                 });
             }
             return combo;
@@ -804,7 +805,8 @@ public:
         model->setData(index, text);
         // "(无)" clears the whole column, whatever the field cell held before.
         if (grid_ == 2 && index.row() == DlgCtSQL::Field && (none || before != text)) w_->fieldChosenInOutput(index.column());
-        if (before == text) return;
+        // "(无)" in a condition's field empties its comparison and value too, however its click left them.
+        if (before == text && !(none && grid_ < 2 && index.column() == CondField)) return;
         if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
     }
 

@@ -1179,18 +1179,34 @@ TEST_P(QueryWizard, AConditionRowEmptiedInItsFieldStaysToBeFilledOrDeleted)
 }
 
 // Choosing a field resets the row's comparison and value, choosing a comparison the value, also
-// when the same entry is chosen again.
-TEST_P(QueryWizard, ChoosingAFieldOrComparisonAgainResetsWhatFollowsIt)
+// when the same entry is chosen again; "(无)" then empties them as its list is left.
+TEST_P(QueryWizard, ChoosingAFieldOrComparisonResetsWhatFollowsItAtOnce)
 {
     storeGeneralConditions({{S("消费金额"), S(">"), S("5"), S("AND")}, {S("消费金额"), S("<"), S("9"), {}}});
     QueryWizardArgs a = args("Condition");
     DlgCtSQL w(a);
     show(w);
     QTableWidget* g = w.conditionGrid(1);
-    enter(g, 0, 1, S("消费金额"));
-    EXPECT_EQ(cell(g, 0, 2) + u'|' + cell(g, 0, 3), S("=|<全部>"));
-    enter(g, 1, 2, S("<"));
-    EXPECT_EQ(cell(g, 1, 2) + u'|' + cell(g, 1, 3), S("<|<全部>"));
+    // The click resets them at once, while the list is still open (the chosen entry is written as it
+    // is left), and they stay so.
+    const struct {
+        int row, column;
+        const char *entry, *after;
+    } cases[] = {{0, 1, "期间", "=|<全部>"}, {1, 2, ">=", ">=|<全部>"}, {1, 2, "<", "<|<全部>"}, {1, 1, "消费金额", "=|<全部>"}, {2, 1, "(无)", "|"}};
+    for (const auto& c : cases) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(c.row, c.column)).center());
+        auto* list = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(list) << c.entry;
+        list->setCurrentIndex(list->findText(S(c.entry)));
+        Q_EMIT list->activated(list->currentIndex());
+        EXPECT_EQ(cell(g, c.row, 3), S("<全部>")) << c.entry;
+        if (c.column == 1) {
+            EXPECT_EQ(cell(g, c.row, 2), S("=")) << c.entry;
+        }
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, c.row, 2) + u'|' + cell(g, c.row, 3), S(c.after)) << c.entry;
+    }
     EXPECT_EQ(w.conditionCount(1), 2);
 }
 
