@@ -341,6 +341,20 @@ protected:
             auto* panel = qobject_cast<ConditionValueEditor*>(editor_);
             return list && (column_ != CondValue || (panel && list == panel->modeBox()) || list->property(kFixedList).toBool());
         }
+        // A value panel writes back and closes as soon as the focus leaves it for another control
+        // (a list or menu opened over it, or another window, is no leaving); moving among its own
+        // controls keeps it open.
+        if (event->type() == QEvent::FocusOut) {
+            auto* panel = qobject_cast<ConditionValueEditor*>(editor_);
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const QWidget* now = QApplication::focusWidget();
+            if (panel && panel->isVisible() && now && now != panel && !panel->isAncestorOf(now) && reason != Qt::PopupFocusReason &&
+                reason != Qt::ActiveWindowFocusReason) {
+                Q_EMIT delegate_->commitData(editor_);
+                Q_EMIT delegate_->closeEditor(editor_, QAbstractItemDelegate::NoHint);
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
@@ -352,6 +366,14 @@ protected:
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
             Q_EMIT delegate_->commitData(editor_);
+            // From the joining word the walk goes on to the next row's field, and back from a field
+            // to the row before's joining word: the marker column between takes no editor.
+            const int row = row_ + (back ? -1 : 1);
+            if ((back ? column_ == CondField : column_ == CondLogic) && row >= 0 && row < grid_->rowCount()) {
+                Q_EMIT delegate_->closeEditor(editor_, QAbstractItemDelegate::NoHint);
+                grid_->setCurrentCell(row, back ? CondLogic : CondField);
+                return true;
+            }
             Q_EMIT delegate_->closeEditor(editor_, back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
             return true;
         }
@@ -587,8 +609,8 @@ public:
         return editor;
     }
 
-    // Enter in a condition cell's editor moves on like Tab (the delegate's own handling would only
-    // close it). An output cell's editor takes neither Enter nor Esc: they press the dialog's
+    // Enter and Tab in a condition cell's editor are its own keys: they move on past the marker
+    // column (the delegate's own handling would stop there, or only close it). An output cell's editor takes neither Enter nor Esc: they press the dialog's
     // default and cancel buttons, 确定 taking the editor's text with it.
     bool eventFilter(QObject* object, QEvent* event) override
     {
@@ -603,12 +625,10 @@ public:
             const int k = static_cast<QKeyEvent*>(event)->key();
             auto* editor = qobject_cast<QWidget*>(object);
             if (editor && k == Qt::Key_Escape && editor->property(kFixedList).toBool()) return true;
-            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-                if (editor->property(kFixedList).toBool()) return true;  // a value's list takes no Enter
-                Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
-                return true;
-            }
+            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter) && editor->property(kFixedList).toBool())
+                return true;  // a value's list takes no Enter
+            // Enter and Tab move on by the editor's own keys.
+            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab)) return false;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -675,7 +695,12 @@ public:
                     return panel;
                 }
                 combo->setEditable(true);
+                w_->listFailed_ = false;
                 combo->addItems(w_->valueChoices(grid_, row));
+                if (w_->listFailed_) {  // reported: no editor over the cell
+                    delete combo;
+                    return nullptr;
+                }
                 // The permission words and the makers are chosen, never typed; a master table's
                 // list takes typing.
                 const QString field = cellText(w_->conditions_[grid_], row, CondField).trimmed();
@@ -686,12 +711,13 @@ public:
             default: break;
             }
             if (column == CondField || column == CondSymbol) {
-                // The entry the cell already holds, chosen again, resets what follows it as a new one
-                // does (a new one does so when it is written back).
-                connect(combo, &QComboBox::activated, w_, [w = w_, g = grid_, combo, row, column](int at) {
-                    const bool none = column == CondField && at == 0;  // "(无)" empties the row as it is left
-                    if (!isLocked(combo) && !none && combo->itemText(at) == cellText(w->conditions_[g], row, column))
-                        w->conditionFieldChanged(g, row, column);
+                // Choosing a field resets the comparison to "=" and the value to "<全部>" at once,
+                // choosing a comparison the value; the entry itself is written as the list is left
+                // ("(无)" then empties the row's field, comparison and value).
+                connect(combo, &QComboBox::activated, w_, [w = w_, g = grid_, combo, row, column] {
+                    if (isLocked(combo)) return;
+                    if (column == CondField) setCell(w->conditions_[g], row, CondSymbol, QStringLiteral("="));
+                    setCell(w->conditions_[g], row, CondValue, S("<全部>"));
                 });
             }
             return combo;
@@ -758,6 +784,7 @@ public:
         auto* combo = static_cast<QComboBox*>(editor);
         const int at = combo->findText(text);
         if (at >= 0) combo->setCurrentIndex(at);
+        else if (grid_ < 2 && text.isEmpty() && !combo->isEditable()) combo->setCurrentIndex(-1);  // a blank cell shows blank
         else if (combo->isEditable()) {
             // An output list whose cell holds none of its entries stands on none: Down reaches "(无)" first.
             if (grid_ == 2) combo->setCurrentIndex(-1);
@@ -778,7 +805,8 @@ public:
         model->setData(index, text);
         // "(无)" clears the whole column, whatever the field cell held before.
         if (grid_ == 2 && index.row() == DlgCtSQL::Field && (none || before != text)) w_->fieldChosenInOutput(index.column());
-        if (before == text) return;
+        // "(无)" in a condition's field empties its comparison and value too, however its click left them.
+        if (before == text && !(none && grid_ < 2 && index.column() == CondField)) return;
         if (grid_ < 2 && (index.column() == CondField || index.column() == CondSymbol)) w_->conditionFieldChanged(grid_, index.row(), index.column());
     }
 
@@ -1434,6 +1462,7 @@ QStringList DlgCtSQL::pickList(int grid, int row) const
         const Recordset rs = use.connection().query(sql, binds);
         for (int r = 0; r < rs.rowCount(); ++r) values << variantText(rs.at(r, 0));
     } catch (const DbError& e) {
+        listFailed_ = true;
         const QString context = field == S("制单人_") ? S("打开系统数据库错误。") : S("调入条件值列表失败！");
         ui::MsgBox(context + S("\n") + e.description(), ui::Buttons::Ok, ui::Icon::Information, kTitle);
     }

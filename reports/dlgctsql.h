@@ -176,6 +176,8 @@ private:
     int counted_[2] = {};
     // The administrators of 制单人_, kept once two or more names were listed.
     mutable QStringList users_;
+    // Set when a value list could not be read (its message shown).
+    mutable bool listFailed_ = false;
     QString tableKey_, tableName_, printSettings_, reportSettings_;
     QVector<WizardField> fields_;
     // A size read from the definition: the pixels it was shown with and the twips it was stored

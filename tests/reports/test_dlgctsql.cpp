@@ -1068,7 +1068,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     ASSERT_TRUE(field);
     EXPECT_EQ(field->toolTip(), S("选择条件字段"));
     QTest::keyClicks(field, S("abc"));
-    EXPECT_EQ(field->currentText(), S("(无)"));
+    EXPECT_EQ(field->currentText(), QString());  // the blank cell stays blank
     field->setCurrentIndex(field->findText(S("消费金额")));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(text(0, 1), S("消费金额"));
@@ -1179,18 +1179,34 @@ TEST_P(QueryWizard, AConditionRowEmptiedInItsFieldStaysToBeFilledOrDeleted)
 }
 
 // Choosing a field resets the row's comparison and value, choosing a comparison the value, also
-// when the same entry is chosen again.
-TEST_P(QueryWizard, ChoosingAFieldOrComparisonAgainResetsWhatFollowsIt)
+// when the same entry is chosen again; "(无)" then empties them as its list is left.
+TEST_P(QueryWizard, ChoosingAFieldOrComparisonResetsWhatFollowsItAtOnce)
 {
     storeGeneralConditions({{S("消费金额"), S(">"), S("5"), S("AND")}, {S("消费金额"), S("<"), S("9"), {}}});
     QueryWizardArgs a = args("Condition");
     DlgCtSQL w(a);
     show(w);
     QTableWidget* g = w.conditionGrid(1);
-    enter(g, 0, 1, S("消费金额"));
-    EXPECT_EQ(cell(g, 0, 2) + u'|' + cell(g, 0, 3), S("=|<全部>"));
-    enter(g, 1, 2, S("<"));
-    EXPECT_EQ(cell(g, 1, 2) + u'|' + cell(g, 1, 3), S("<|<全部>"));
+    // The click resets them at once, while the list is still open (the chosen entry is written as it
+    // is left), and they stay so.
+    const struct {
+        int row, column;
+        const char *entry, *after;
+    } cases[] = {{0, 1, "期间", "=|<全部>"}, {1, 2, ">=", ">=|<全部>"}, {1, 2, "<", "<|<全部>"}, {1, 1, "消费金额", "=|<全部>"}, {2, 1, "(无)", "|"}};
+    for (const auto& c : cases) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(c.row, c.column)).center());
+        auto* list = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(list) << c.entry;
+        list->setCurrentIndex(list->findText(S(c.entry)));
+        Q_EMIT list->activated(list->currentIndex());
+        EXPECT_EQ(cell(g, c.row, 3), S("<全部>")) << c.entry;
+        if (c.column == 1) {
+            EXPECT_EQ(cell(g, c.row, 2), S("=")) << c.entry;
+        }
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, c.row, 2) + u'|' + cell(g, c.row, 3), S(c.after)) << c.entry;
+    }
     EXPECT_EQ(w.conditionCount(1), 2);
 }
 
@@ -2251,4 +2267,113 @@ TEST_P(QueryWizard, AnotherQueryTableScrollsTheOutputGridBackWithoutTakingTheFoc
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(out->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(QApplication::focusWidget(), w.tableBox());
+}
+
+
+// A blank cell opens its list on no entry: the new row's field, and its comparison and joining
+// word shown locked, stand blank as their cells do.
+TEST_P(QueryWizard, ABlankConditionCellOpensItsListBlank)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    enter(g, 0, 1, S("消费金额"));
+    for (const int column : {1, 2, 4}) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, column)).center());
+        auto* list = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(list) << column;
+        EXPECT_EQ(list->currentText(), QString()) << column;
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, 1, column), QString()) << column;
+    }
+    EXPECT_EQ(w.conditionCount(0), 1);
+}
+
+// A value panel writes its value back and closes as soon as the focus leaves it for another control
+// (the title box, a button); moving among its own controls keeps it open.
+TEST_P(QueryWizard, AValuePanelLeftForAnotherControlWritesItsValueBack)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    enter(g, 0, 1, S("消费金额"));
+    const struct {
+        QWidget* to;
+        const char* value;
+    } cases[] = {{w.titleBox(), "12"}, {w.deleteButton(1), "34"}, {w.insertButton(1), "56"}};
+    for (const auto& c : cases) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        ASSERT_TRUE(panel) << c.value;
+        QComboBox* mode = panel->modeBox();
+        mode->setFocus(Qt::MouseFocusReason);
+        mode->setCurrentIndex(mode->findText(S("<指定>")));
+        Q_EMIT mode->activated(mode->currentIndex());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), panel->box(0)) << c.value;  // within the panel: still open
+        EXPECT_EQ(openEditor(g), panel) << c.value;
+        panel->box(0)->clear();
+        QTest::keyClicks(panel->box(0), c.value);
+        QTest::mouseClick(c.to, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(cell(g, 0, 3), S(c.value));
+        EXPECT_FALSE(openEditor(g)) << c.value;
+        EXPECT_EQ(QApplication::focusWidget(), c.to) << c.value;
+    }
+}
+
+// Tab or Enter on a row's joining word moves on to the next row's field, opening its list; Shift+Tab
+// on a field moves back to the row before's joining word. The marker column between takes no stop.
+TEST_P(QueryWizard, TabFromTheJoiningWordMovesOnToTheNextRowsField)
+{
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    enter(g, 0, 1, S("消费金额"));
+    enter(g, 1, 1, S("消费金额"));
+    for (const Qt::Key k : {Qt::Key_Tab, Qt::Key_Return}) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 4)).center());
+        QWidget* logic = openEditor(g);
+        ASSERT_TRUE(logic) << k;
+        QTest::keyClick(logic, k);
+        QApplication::processEvents();
+        EXPECT_EQ(g->currentRow(), 1) << k;
+        EXPECT_EQ(g->currentColumn(), 1) << k;
+        auto* field = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(field) << k;
+        EXPECT_EQ(field->currentText(), S("消费金额")) << k;
+        EXPECT_TRUE(field->hasFocus()) << k;
+    }
+    QTest::keyClick(openEditor(g), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 4);
+    EXPECT_TRUE(qobject_cast<QComboBox*>(openEditor(g)));
+    EXPECT_EQ(cell(g, 0, 4), S("AND"));
+}
+
+// A value list the database refuses is reported and opens no editor over the cell, which keeps its
+// value.
+TEST_P(QueryWizard, AValueListThatCannotBeReadOpensNoEditor)
+{
+    storeGeneralConditions({{S("收入类型"), S("="), S("房租"), {}}});
+    exec(S("ALTER TABLE MMIngatherType RENAME TO MMIngatherTypeGone"));
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    DialogScript script;
+    script.message(S("调入条件值列表失败！\n"));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(openEditor(g));
+    g->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(g, 0, 3), S("房租"));
 }
