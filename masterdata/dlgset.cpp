@@ -42,7 +42,6 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));
     tabs_->setAutoFillBackground(true);
-    tabs_->setExpanding(false);  // each tab as wide as its caption, clear of 刷新
     // The list's label stands in the tab row, where the tab strip covers it.
     label_ = new QLabel(QStringLiteral("项目列表："), this);
     label_->setObjectName(QStringLiteral("Lab_0"));

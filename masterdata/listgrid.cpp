@@ -305,6 +305,7 @@ TabStripBody::TabStripBody(QTabBar* tabs, QWidget* parent) : QWidget(parent), ta
 {
     setObjectName(tabs->objectName() + QStringLiteral("Body"));
     tabs->setDrawBase(false);
+    tabs->setExpanding(false);  // a single row of tabs: each tab as wide as its caption
     lower();
 }
 

@@ -96,7 +96,7 @@ protected:
 
 // The body of a list window's tab strip: the frame its tab row stands on, from under the row down to
 // the strip's bottom, beneath the list and the controls the strip holds. The row draws no line of
-// its own; the body's edge is that line.
+// its own; the body's edge is that line. Its tabs are as wide as their captions.
 class TabStripBody : public QWidget {
 public:
     TabStripBody(QTabBar* tabs, QWidget* parent);

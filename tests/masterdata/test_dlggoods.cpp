@@ -881,6 +881,27 @@ TEST_P(GoodsList, TheTabStripsBodyHoldsTheFiltersAndTheList)
     }
 }
 
+// A single row of tabs gives each tab its caption's width; the row past the last tab stays empty.
+TEST_P(GoodsList, EachTabIsAsWideAsItsCaption)
+{
+    G().OperatorRights = QStringLiteral("ALL=T");
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    ASSERT_NE(a.Command, QStringLiteral("ERROR"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const QTabBar* bar = w.tabs();
+    ASSERT_GE(bar->count(), 2);
+    const QFontMetrics fm(bar->font());
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(i);
+        // The tab's padding is the style's, a few pixels beside the caption, never a share of the row.
+        EXPECT_LT(bar->tabRect(i).width(), fm.horizontalAdvance(bar->tabText(i)) + 60);
+    }
+    EXPECT_LT(bar->tabRect(bar->count() - 1).right(), bar->width() / 2);
+}
+
 // A class the class table no longer lists is still shown and saved with the item.
 TEST_P(GoodsList, RecordDialogKeepsAClassItsTableDoesNotList)
 {
