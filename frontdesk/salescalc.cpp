@@ -190,17 +190,12 @@ Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, De
     return RoundAmount(afterDiscount - countAmount - waiver - roundOff, places);
 }
 
-Decimal DueLeftForCash(Decimal due, const Payments& paid)
-{
-    Decimal left = due;
-    for (int w = 0; w < PayWayCount; ++w)
-        if (w != PayCash) left -= paid[w];
-    return std::max(left, std::min(due, Decimal()));
-}
-
 std::optional<Decimal> Change(Decimal due, const Payments& paid, int places)
 {
-    const Decimal change = RoundAmount(paid[PayCash] - DueLeftForCash(due, paid), places);
+    // Every way counts: what they pay together beyond the due is handed back.
+    Decimal received;
+    for (Decimal way : paid) received += way;
+    const Decimal change = RoundAmount(received - due, places);
     if (change < Decimal()) return std::nullopt;
     return change;
 }

@@ -185,13 +185,6 @@ std::optional<SalesRefusal> RefusePayments(const PaymentBlock& p)
     Decimal paid;
     for (Decimal way : p.paid) paid += way;
     if (const auto refused = ReceivedAgainstDue(paid - p.change, p.due)) return refused;
-    // The change is paid out of the cash alone, and only out of what the cash pays beyond what the
-    // other ways leave of the due.
-    const Decimal cashOver = std::max(Decimal(), p.paid[PayCash] - DueLeftForCash(p.due, p.paid));
-    if (p.change < Decimal() || p.change > cashOver)
-        return SalesRefusal{QStringLiteral("找零金额［") + p.change.toString() + QStringLiteral("］不能大于现金超出应收金额的部分［")
-                                + cashOver.toString() + QStringLiteral("］"),
-                            7, true};
     return std::nullopt;
 }
 

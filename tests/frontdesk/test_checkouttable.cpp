@@ -372,18 +372,13 @@ protected:
         for (const auto& [way, column] : WayColumns)
             EXPECT_EQ(amount(column), typed.count(way) ? typed[way] : Decimal()) << column;
         const Decimal due = amount("FIamt") - amount("FCntJE") - amount("免浴资") - amount("抹零");
-        const Decimal cash = amount("FCashGathering");
         const Decimal change = amount("FGiveChange");
         Decimal paid;
         for (const auto& [way, column] : WayColumns) paid += amount(column);
         EXPECT_EQ(paid - change, due);
-        // The change comes out of the cash, and out of nothing else: the other ways pay no more than
-        // the due.
+        // The change is what every way paid beyond the due, handed back in cash.
         EXPECT_EQ(change, D(k.change));
-        EXPECT_LE(change, std::max(cash, Decimal()));
-        if (change > Decimal()) {
-            EXPECT_LE(paid - cash, std::max(due, Decimal()));
-        }
+        EXPECT_EQ(change, std::max(paid - due, Decimal()));
 
         const Footprint after = footprint();
         EXPECT_EQ(after.bills, before.bills + 1);
@@ -471,13 +466,14 @@ TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheB
         {"cash, under", counter, false, nullptr, nullptr, {{"现金", "100"}}, short113},
         {"card alone", counter, true, nullptr, nullptr, {{"储值卡", "113"}}},
         {"voucher alone", counter, false, nullptr, nullptr, {{"现金券", "113"}}},
-        {"voucher over: no change out of it", counter, false, nullptr, nullptr, {{"现金券", "150"}},
-         "收款金额［150］不能大于应收金额［113］"},
+        {"voucher over: the change", counter, false, nullptr, nullptr, {{"现金券", "150"}}, nullptr, "37"},
         {"credit card alone", counter, false, nullptr, nullptr, {{"信用卡", "113"}}},
         {"on account", counter, true, nullptr, nullptr, {{"记帐", "113"}}},
         {"free of charge, signed off", counter, false, nullptr, nullptr, {{"免单", "113"}}},
-        {"card and voucher over", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金券", "30"}},
-         "收款金额［130］不能大于应收金额［113］"},
+        {"card and voucher over: the change", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金券", "30"}}, nullptr,
+         "17"},
+        {"voucher over and a note: all of it beyond the due is change", counter, false, nullptr, nullptr,
+         {{"现金券", "120"}, {"现金", "10"}}, nullptr, "17"},
         {"voucher and a note for the rest: the change out of the note", counter, false, nullptr, nullptr,
          {{"现金券", "100"}, {"现金", "20"}}, nullptr, "7"},
         {"card and cash", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金", "13"}}},
@@ -496,8 +492,8 @@ TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheB
         {"the desks put back are checked out again",
          {{"D1", "C01", "1", "88", "加单", false, true}, {"D2", "S01", "2", "12.5", "加单", false, true}}, false, nullptr,
          nullptr, {{"信用卡", "113"}}},
-        {"a count line: the card pays only what is left", {{"8001", "C01", "1", "88", "加单", true}, {"8001", "S01", "2", "12.5"}},
-         true, nullptr, nullptr, {{"储值卡", "113"}}, "收款金额［113］不能大于应收金额［25］"},
+        {"a count line: cash beyond what is left is change", {{"8001", "C01", "1", "88", "加单", true}, {"8001", "S01", "2", "12.5"}},
+         true, nullptr, nullptr, {{"现金", "113"}}, nullptr, "88"},
         {"a count line", {{"8001", "C01", "1", "88", "加单", true}, {"8001", "S01", "2", "12.5"}}, true, nullptr, nullptr,
          {{"储值卡", "25"}}},
         // Returned lines kept on the desk take their money and goods off the bill, and come back so.

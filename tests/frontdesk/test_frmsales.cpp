@@ -303,9 +303,7 @@ TEST_P(SalesForm, TheNextBillKeepsTheDateAndAFailedReadIsTitledQuery)
     EXPECT_EQ(browse.Mode, QStringLiteral("ERROR"));
 }
 
-// The change is what the ways pay beyond the due, paid out of the cash alone: the cash beyond what
-// the other ways leave of the due. A voucher (or any other way) paying more than the due is
-// refused, never paid out in cash.
+// The change is what all the ways pay beyond the due, a voucher's too.
 TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
 {
     const struct {
@@ -316,7 +314,7 @@ TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
     } cases[] = {
         {"50", nullptr, "", "收款金额［50］不能小于应收金额［88］"},
         {"50", "30", "", "收款金额［80］不能小于应收金额［88］"},  // every way counts
-        {"0", "150", "0.00", "收款金额［150］不能大于应收金额［88］"},  // no change out of a voucher
+        {"0", "150", "62.00", nullptr},  // a voucher beyond the due
         {"100", "30", "42.00", nullptr},  // a note handed over for what the voucher leaves
         {"58", "30", "0.00", nullptr},
         {"100", nullptr, "12.00", nullptr},
@@ -340,7 +338,7 @@ TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
         EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("提示"));
         EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
     }
-    EXPECT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted.size(), 4u);
 }
 
 // On every word but a sale, a line that has a rate takes the whole-bill rate typed, as a sale's does.

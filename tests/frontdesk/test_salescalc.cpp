@@ -1,6 +1,7 @@
 #include "salescalc.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace salon;
 
@@ -61,27 +62,37 @@ TEST(SalesCalc, RoundOffDropsBelowTheUnitExactly)
     EXPECT_TRUE(typed.roundOff.isZero());
 }
 
-// The change is paid out of the cash alone: the cash beyond what the other ways leave of the due;
-// what other ways pay beyond the due is never paid out.
-TEST(SalesCalc, ChangeIsTheCashsAloneAndRemainderFillsWhatIsLeft)
+// The change is what all the ways pay beyond the due (a card's, a voucher's or a credit card's as
+// well as the cash), nothing when they pay less.
+TEST(SalesCalc, ChangeIsAllTheWaysBeyondTheDueAndRemainderFillsWhatIsLeft)
 {
-    Payments paid{};
-    paid[PayCash] = dec("150");
-    EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "50.00");
-    paid[PayCash] = dec("50");
-    paid[PayCard] = dec("60");  // the card leaves 40 to the cash
-    EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "10.00");
-    paid[PayCash] = dec("30");
-    EXPECT_FALSE(Change(dec("100"), paid, 2).has_value());
-    paid = {};
-    paid[PayVoucher] = dec("150");
-    EXPECT_EQ(str(*Change(dec("113"), paid, 2), 2), "0.00");
-    paid[PayCash] = dec("100");
-    EXPECT_EQ(str(*Change(dec("100"), paid, 2), 2), "100.00");  // the cash back, the voucher's 50 not
-    paid = {};
-    EXPECT_EQ(str(*Change(dec("-87"), paid, 2), 2), "87.00");  // a due below 0 paid out as change
+    const struct {
+        const char* due;
+        std::vector<std::pair<int, const char*>> paid;
+        const char* change;  // nullptr: empty
+    } cases[] = {
+        {"100", {{PayCash, "150"}}, "50.00"},
+        {"100", {{PayCash, "50"}, {PayCard, "60"}}, "10.00"},
+        {"100", {{PayCash, "30"}, {PayCard, "60"}}, nullptr},
+        {"113", {{PayCard, "80"}, {PayCash, "100"}}, "67.00"},
+        {"113", {{PayVoucher, "150"}}, "37.00"},
+        {"100", {{PayVoucher, "150"}, {PayCash, "100"}}, "150.00"},
+        {"100", {{PayCredit, "60"}, {PayFree, "30"}, {PayAccount, "20"}}, "10.00"},
+        {"100", {{PayCash, "99.99"}}, nullptr},
+        {"-87", {}, "87.00"},  // a due below 0 paid out as change
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.due);
+        Payments paid{};
+        for (const auto& [way, amount] : k.paid) paid[way] = dec(amount);
+        const std::optional<Decimal> change = Change(dec(k.due), paid, 2);
+        ASSERT_EQ(change.has_value(), k.change != nullptr);
+        if (change) {
+            EXPECT_EQ(str(*change, 2), k.change);
+        }
+    }
 
-    paid = {};
+    Payments paid{};
     EXPECT_EQ(str(FillRemainder(dec("100"), paid, PayCash, 2), 2), "100.00");
     paid[PayCash] = dec("100");
     EXPECT_EQ(str(FillRemainder(dec("100"), paid, PayCard, 2), 2), "0.00");

@@ -721,13 +721,13 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
          "仓库未指定！", 504},
         {[](SalesBill& b) { b.cash = D("79.99"); }, "收款金额［79.99］不能小于应收金额［80］", 16},
         {[](SalesBill& b) { b.cash = D("100"); }, "收款金额［100］不能大于应收金额［80］", 16},
-        // Change paid out of a voucher, out of no cash, and out of nothing on a bill of nothing.
+        // A voucher beyond the due with too little change, and change on a bill of nothing.
         {[](SalesBill& b) {
              b.cash = D("0");
              b.voucher = D("150");
-             b.change = D("70");
+             b.change = D("60");
          },
-         "找零金额［70］不能大于现金超出应收金额的部分［0］", 7},
+         "收款金额［90］不能大于应收金额［80］", 16},
         {[](SalesBill& b) {
              b.cash = D("0");
              b.amount = D("200");
@@ -781,10 +781,15 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
     SalesBill ok = counterSale();
     ok.clientNo = S("C1");
     EXPECT_FALSE(p.check(ok).has_value());
-    // A note handed over for what a voucher leaves of the due: the change out of the cash.
+    // Every way counts towards the change: a note handed over for what a voucher leaves of the due,
+    // and a voucher alone beyond it.
     ok.voucher = D("30");
     ok.cash = D("100");
     ok.change = D("50");
+    EXPECT_FALSE(p.check(ok).has_value());
+    ok.voucher = D("150");
+    ok.cash = D("0");
+    ok.change = D("70");
     EXPECT_FALSE(p.check(ok).has_value());
     ok = counterSale();
     ok.clientNo = S("C1");
