@@ -710,6 +710,13 @@ public:
             }
             default: break;
             }
+            // A stored field, comparison or joining word outside the list cannot be shown by it:
+            // the entry is reported and opens no editor, and the cell keeps its text.
+            if (const QString text = index.data().toString(); column != CondValue && !text.isEmpty() && combo->findText(text) < 0) {
+                ui::MsgBox(S("\n“%1”不在列表中。").arg(text), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+                delete combo;
+                return nullptr;
+            }
             if (column == CondField || column == CondSymbol) {
                 // Choosing a field resets the comparison to "=" and the value to "<全部>" at once,
                 // choosing a comparison the value; the entry itself is written as the list is left
