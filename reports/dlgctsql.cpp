@@ -1218,12 +1218,15 @@ void DlgCtSQL::ensureConditionRows(int grid)
 
 void DlgCtSQL::conditionFieldChanged(int grid, int row, int column)
 {
-    // A field resets the comparison and the value, a comparison the value; a field chosen on the
-    // new row makes it a condition joined by AND; "(无)" empties the row's field, comparison and value.
+    // A field resets the comparison and the value (a comparison resets the value only when it is
+    // chosen from its list); a field chosen on the new row makes it a condition joined by AND;
+    // "(无)" empties the row's field, comparison and value.
     QTableWidget* g = conditions_[grid];
     const bool none = cellText(g, row, CondField).isEmpty();
-    if (column == CondField) setCell(g, row, CondSymbol, none ? QString() : QStringLiteral("="));
-    setCell(g, row, CondValue, none ? QString() : S("<全部>"));
+    if (column == CondField) {
+        setCell(g, row, CondSymbol, none ? QString() : QStringLiteral("="));
+        setCell(g, row, CondValue, none ? QString() : S("<全部>"));
+    }
     // A row emptied by "(无)" stays a condition, to be filled in or deleted before the save.
     if (!none && row == counted_[grid]) {
         ++counted_[grid];

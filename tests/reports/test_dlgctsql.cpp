@@ -2409,3 +2409,26 @@ TEST_P(QueryWizard, AStoredConditionOutsideItsListOpensNoEditor)
     EXPECT_EQ(cell(g, 0, 3), S("x"));
     EXPECT_EQ(w.conditionCount(1), 3);
 }
+
+// Emptying a condition's comparison with Backspace or Delete leaves its value as it was: only a
+// comparison chosen from the list starts the value afresh.
+TEST_P(QueryWizard, AComparisonEmptiedByAKeyKeepsTheValue)
+{
+    storeGeneralConditions({{S("消费金额"), S(">"), S("5"), {}}});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    for (const Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        g->item(0, 2)->setText(S(">"));
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+        QWidget* list = openEditor(g);
+        ASSERT_TRUE(list) << k;
+        QTest::keyClick(list, k);
+        QTest::mouseClick(w.titleBox(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(cell(g, 0, 2), QString()) << k;
+        EXPECT_EQ(cell(g, 0, 3), S("5")) << k;
+    }
+}
