@@ -710,6 +710,13 @@ public:
             }
             default: break;
             }
+            // A stored field, comparison or joining word outside the list cannot be shown by it:
+            // the entry is reported and opens no editor, and the cell keeps its text.
+            if (const QString text = index.data().toString(); column != CondValue && !text.isEmpty() && combo->findText(text) < 0) {
+                ui::MsgBox(S("\n“%1”不在列表中。").arg(text), ui::Buttons::Ok, ui::Icon::Information, kTitle);
+                delete combo;
+                return nullptr;
+            }
             if (column == CondField || column == CondSymbol) {
                 // Choosing a field resets the comparison to "=" and the value to "<全部>" at once,
                 // choosing a comparison the value; the entry itself is written as the list is left
@@ -1211,12 +1218,15 @@ void DlgCtSQL::ensureConditionRows(int grid)
 
 void DlgCtSQL::conditionFieldChanged(int grid, int row, int column)
 {
-    // A field resets the comparison and the value, a comparison the value; a field chosen on the
-    // new row makes it a condition joined by AND; "(无)" empties the row's field, comparison and value.
+    // A field resets the comparison and the value (a comparison resets the value only when it is
+    // chosen from its list); a field chosen on the new row makes it a condition joined by AND;
+    // "(无)" empties the row's field, comparison and value.
     QTableWidget* g = conditions_[grid];
     const bool none = cellText(g, row, CondField).isEmpty();
-    if (column == CondField) setCell(g, row, CondSymbol, none ? QString() : QStringLiteral("="));
-    setCell(g, row, CondValue, none ? QString() : S("<全部>"));
+    if (column == CondField) {
+        setCell(g, row, CondSymbol, none ? QString() : QStringLiteral("="));
+        setCell(g, row, CondValue, none ? QString() : S("<全部>"));
+    }
     // A row emptied by "(无)" stays a condition, to be filled in or deleted before the save.
     if (!none && row == counted_[grid]) {
         ++counted_[grid];

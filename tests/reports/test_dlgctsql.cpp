@@ -2377,3 +2377,58 @@ TEST_P(QueryWizard, AValueListThatCannotBeReadOpensNoEditor)
     g->setCurrentItem(nullptr);
     EXPECT_EQ(cell(g, 0, 3), S("房租"));
 }
+
+// A stored field, comparison or joining word that its list does not hold cannot be shown by the list:
+// entering its cell says so and opens no editor, and the condition stays as stored.
+TEST_P(QueryWizard, AStoredConditionOutsideItsListOpensNoEditor)
+{
+    storeGeneralConditions({{S("旧字段"), S("="), S("x"), S("AND")},
+                            {S("消费金额"), S("IN"), S("y"), S("XOR")},
+                            {S("消费金额"), S("="), S("z"), {}}});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    const struct {
+        int row, column;
+        const char* text;
+    } cases[] = {{0, 1, "旧字段"}, {1, 2, "IN"}, {1, 4, "XOR"}};
+    for (const auto& c : cases) {
+        g->setCurrentItem(nullptr);
+        DialogScript script;
+        script.message(S("\n“%1”").arg(S(c.text)));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(c.row, c.column)).center());
+        QApplication::processEvents();
+        EXPECT_TRUE(script.finished()) << c.text;
+        EXPECT_FALSE(openEditor(g)) << c.text;
+        QTest::mouseClick(w.titleBox(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(cell(g, c.row, c.column), S(c.text));
+    }
+    EXPECT_EQ(cell(g, 0, 2), S("="));
+    EXPECT_EQ(cell(g, 0, 3), S("x"));
+    EXPECT_EQ(w.conditionCount(1), 3);
+}
+
+// Emptying a condition's comparison with Backspace or Delete leaves its value as it was: only a
+// comparison chosen from the list starts the value afresh.
+TEST_P(QueryWizard, AComparisonEmptiedByAKeyKeepsTheValue)
+{
+    storeGeneralConditions({{S("消费金额"), S(">"), S("5"), {}}});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    for (const Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        g->item(0, 2)->setText(S(">"));
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+        QWidget* list = openEditor(g);
+        ASSERT_TRUE(list) << k;
+        QTest::keyClick(list, k);
+        QTest::mouseClick(w.titleBox(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(cell(g, 0, 2), QString()) << k;
+        EXPECT_EQ(cell(g, 0, 3), S("5")) << k;
+    }
+}
