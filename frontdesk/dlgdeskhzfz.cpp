@@ -94,10 +94,10 @@ bool DlgDeskHZFZ::load()
         const QString tag = DeskGroupArgs().DeskNo.trimmed();
         QString refusal;
         QString title = mode;  // a refusal of the tag; a failure to read it is the selection's
-        try {
+        if (tag.isEmpty()) refusal = QStringLiteral("没有指定") + d + QStringLiteral("号码！");  // nothing read
+        else try {
             Recordset r = c.query(QStringLiteral("SELECT 并单标识, 锁定, 标记, 属性, 状态 FROM MMDesk WHERE 台号 = ?"), {tag});
-            if (tag.isEmpty()) refusal = QStringLiteral("没有指定") + d + QStringLiteral("号码！");
-            else if (r.isEmpty()) refusal = d + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
+            if (r.isEmpty()) refusal = d + QStringLiteral("号码“") + tag + QStringLiteral("”不存在！");
             else if (r.text(QStringLiteral("锁定")) == kDeskLockWord)
                 refusal = QStringLiteral("指定") + d + QStringLiteral("号码“") + tag + QStringLiteral("”当前已经被其它用户‘锁定’！");
             else if (r.text(QStringLiteral("属性")) == u"房间")
@@ -304,12 +304,18 @@ void DlgDeskHZFZ::keyPressEvent(QKeyEvent* event)
 bool DlgDeskHZFZ::LoadCandidateTags(const QString& key)
 {
     tabKey_ = key.trimmed();
+    // The query of the list runs under the step named last: the closing of the list shown before,
+    // or at loading the reading of the property table (mode "合组"; in mode "分组" the reading of the
+    // board's tag left no step named).
+    const QString context = candidatesOpen_ ? QStringLiteral("关闭表失败！")
+                            : DeskGroupArgs().Mode == u"分组" ? QString()
+                                                               : QStringLiteral("读取") + G().DeskWord + QStringLiteral("属性表失败！");
     try {
         reloadCandidates();
+        candidatesOpen_ = true;
         return true;
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("打开") + G().DeskWord + QStringLiteral("表失败！\r\n") + e.description(), ui::Buttons::Ok,
-                   ui::Icon::Critical, windowTitle());
+        ui::MsgBox(context + QStringLiteral("\r\n") + e.description(), ui::Buttons::Ok, ui::Icon::Critical, windowTitle());
     }
     // Shown, the dialog unloads itself, which frees what it holds; still loading, it is not shown.
     if (isVisible()) reject();

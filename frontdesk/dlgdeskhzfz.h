@@ -88,6 +88,7 @@ private:
     QTableWidget* chosen_ = nullptr;
     QLabel* counts_[2] = {};
     int chosenCount_ = 0;
+    bool candidatesOpen_ = false;  // the candidate list has been read once
     bool entryChanged_ = false;
     // The number is taken as the focus leaves it for another control of the dialog; a refusal keeps
     // the focus there and holds back the click that took it.

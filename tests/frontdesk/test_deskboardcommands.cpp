@@ -2053,6 +2053,51 @@ TEST_P(DeskCommands, ALineCommandThatMeetsAFailingDatabaseTellsIt)
     board->close();
 }
 
+// A candidate list that cannot be read is told under the step last named: at loading the reading
+// of the property table, at a tab the closing of the list shown before; an empty tag to split is
+// refused before its row is read.
+TEST_P(DeskCommands, GroupingTellsAFailedCandidateListUnderTheLastStep)
+{
+    c().exec(QStringLiteral("INSERT INTO MMDeskProperty (FSN, FDeskProperty) VALUES (1, '大厅')"));
+    const QString table = engine() == Engine::PostgreSQL ? QStringLiteral("mmdesk") : QStringLiteral("MMDesk");
+    DialogScript s;
+    {
+        DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+        DlgDeskHZFZ d;
+        ShowActive(d);
+        c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDesk_away"));
+        s.message(QStringLiteral("关闭表失败！\r\n")).message(QStringLiteral("更新手牌信息表失败，请稍后再重新操作。\r\n"));
+        QTest::mouseClick(d.tabs(), Qt::LeftButton, {}, d.tabs()->tabRect(1).center());
+        EXPECT_TRUE(s.finished());
+        EXPECT_TRUE(s.shownMessages.value(0).text.startsWith(QStringLiteral("关闭表失败！\r\n"))) << qPrintable(s.shownMessages.value(0).text);
+        EXPECT_TRUE(s.shownMessages.value(0).text.contains(table));
+        EXPECT_EQ(s.shownMessages.value(0).title, QStringLiteral("合组"));
+        c().exec(QStringLiteral("ALTER TABLE MMDesk_away RENAME TO MMDesk"));
+        d.reject();
+    }
+    // At loading the counts fail first, with their own text.
+    c().exec(QStringLiteral("ALTER TABLE MMDesk RENAME TO MMDesk_away"));
+    s.shownMessages.clear();
+    s.message(QStringLiteral("获取统计数字出错！")).message(QStringLiteral("读取手牌属性表失败！\r\n"));
+    DeskGroupArgs() = {QStringLiteral("合组"), {}, {}, {}, {}};
+    {
+        DlgDeskHZFZ d;
+        EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
+    }
+    // Splitting with no tag named says so before anything is read.
+    s.message(QStringLiteral("没有指定手牌号码！\r\n"));
+    DeskGroupArgs() = {QStringLiteral("分组"), {}, {}, QStringLiteral(" "), {}};
+    {
+        DlgDeskHZFZ d;
+        EXPECT_EQ(DeskGroupArgs().Result, QStringLiteral("ERROR"));
+    }
+    c().exec(QStringLiteral("ALTER TABLE MMDesk_away RENAME TO MMDesk"));
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.shownMessages.value(2).text, QStringLiteral("没有指定手牌号码！\r\n"));
+    EXPECT_EQ(s.shownMessages.value(2).title, QStringLiteral("分组"));
+    EXPECT_TRUE(s.shownMessages.value(1).text.startsWith(QStringLiteral("读取手牌属性表失败！\r\n"))) << qPrintable(s.shownMessages.value(1).text);
+}
+
 SALON_ENGINE_TESTS(DeskCommands);
 
 // With no decimals set, the list shows up to two places and a half beyond them goes away from zero,
