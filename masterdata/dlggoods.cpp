@@ -118,7 +118,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     filters->addStretch();
     // The filters and the list stand inside the tab strip's body, clear of its edges.
     auto* inside = new QVBoxLayout;
-    inside->setContentsMargins(150 / kTwips, 0, 150 / kTwips, 165 / kTwips);
+    inside->setContentsMargins(150 / kTwips, 0, 200 / kTwips, 165 / kTwips);
     inside->addLayout(filters);
     inside->addWidget(grid_, 1);
     auto* all = new QVBoxLayout(this);
@@ -214,6 +214,12 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         commandBar_->hide();
         commandBar_->setEnabled(false);
     }
+    // The command bar stands 50 twips above the window's bottom and the body ends 100 twips above
+    // the bar; without the bar the body ends 100 twips above the window's bottom.
+    QMargins edges = layout()->contentsMargins();
+    edges.setBottom((updateMode() ? 50 : 100) / kTwips);
+    layout()->setContentsMargins(edges);
+    layout()->setSpacing(100 / kTwips);
     tabs_->blockSignals(true);
     for (int i = 0; i < tabList.size(); ++i) {
         tabs_->addTab(tabList[i].first);
