@@ -536,9 +536,9 @@ bool dlgGoods::event(QEvent* event)
 
 bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
 {
-    // The grid taking the focus with no row current starts on the first row of the list, and the
-    // current row is selected whole.
-    if (watched == grid_ && event->type() == QEvent::FocusIn && grid_->recordCount() > 0) {
+    // The grid taking the focus with no row current starts on the first row under the heading (a
+    // filler row when the list is empty), and the current row is selected whole.
+    if (watched == grid_ && event->type() == QEvent::FocusIn && grid_->rowCount() > 0) {
         if (grid_->currentRow() < 0)
             grid_->selectRecord(0);
         else

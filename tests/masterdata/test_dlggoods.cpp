@@ -997,6 +997,24 @@ TEST_P(GoodsList, PickerGridTakingTheFocusMakesTheFirstRowCurrent)
     EXPECT_EQ(a.Code, QStringLiteral("SP001"));
 }
 
+// A list that shows only its filler rows still gets its first row current and selected whole when
+// the grid takes the focus; Enter in a picker then hands back nothing.
+TEST_P(GoodsList, AnEmptyListsGridTakingTheFocusSelectsItsFirstFillerRow)
+{
+    GoodsListArgs& a = args("GET_GOODS", "获取编码", "ZZ");  // no item's code begins so
+    dlgGoods w(a);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(w.grid()->recordCount(), 0);
+    ASSERT_GT(w.grid()->rowCount(), 0);
+    w.grid()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+    EXPECT_TRUE(w.grid()->selectionModel()->isRowSelected(0, {}));
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    EXPECT_EQ(a.Code + a.Name, QString());
+}
+
 // A referenced item without stock: its average price may be set on edit, and is stored; its
 // stock columns stay the postings' own.
 TEST_P(GoodsList, EditingAReferencedItemWithoutStockStoresItsAveragePrice)
