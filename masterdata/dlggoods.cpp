@@ -118,7 +118,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     filters->addStretch();
     // The filters and the list stand inside the tab strip's body, clear of its edges.
     auto* inside = new QVBoxLayout;
-    inside->setContentsMargins(150 / kTwips, 0, 150 / kTwips, 165 / kTwips);
+    inside->setContentsMargins(150 / kTwips, 0, 200 / kTwips, 165 / kTwips);
     inside->addLayout(filters);
     inside->addWidget(grid_, 1);
     auto* all = new QVBoxLayout(this);
@@ -214,6 +214,12 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         commandBar_->hide();
         commandBar_->setEnabled(false);
     }
+    // The command bar stands 50 twips above the window's bottom and the body ends 100 twips above
+    // the bar; without the bar the body ends 100 twips above the window's bottom.
+    QMargins edges = layout()->contentsMargins();
+    edges.setBottom((updateMode() ? 50 : 100) / kTwips);
+    layout()->setContentsMargins(edges);
+    layout()->setSpacing(100 / kTwips);
     tabs_->blockSignals(true);
     for (int i = 0; i < tabList.size(); ++i) {
         tabs_->addTab(tabList[i].first);
@@ -530,9 +536,9 @@ bool dlgGoods::event(QEvent* event)
 
 bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
 {
-    // The grid taking the focus with no row current starts on the first row of the list, and the
-    // current row is selected whole.
-    if (watched == grid_ && event->type() == QEvent::FocusIn && grid_->recordCount() > 0) {
+    // The grid taking the focus with no row current starts on the first row under the heading (a
+    // filler row when the list is empty), and the current row is selected whole.
+    if (watched == grid_ && event->type() == QEvent::FocusIn && grid_->rowCount() > 0) {
         if (grid_->currentRow() < 0)
             grid_->selectRecord(0);
         else

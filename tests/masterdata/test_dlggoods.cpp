@@ -875,6 +875,13 @@ TEST_P(GoodsList, TheTabStripsBodyHoldsTheFiltersAndTheList)
         EXPECT_EQ(at(body).bottom() + 1, (c.bar ? at(bar).top() : w.height()) - 100 / 15);
         const QWidget* grid = w.findChild<QTableWidget*>(QStringLiteral("HFG"));
         EXPECT_TRUE(at(body).adjusted(1, 1, -1, -1).contains(at(grid)));
+        // The list stands 150 twips inside the body's left edge, 200 inside its right, 165 above its bottom.
+        EXPECT_EQ(at(grid).left() - at(body).left(), 150 / 15);
+        EXPECT_EQ(at(body).right() - at(grid).right(), 200 / 15);
+        EXPECT_EQ(at(body).bottom() - at(grid).bottom(), 165 / 15);
+        if (c.bar) {
+            EXPECT_EQ(w.height() - at(bar).bottom() - 1, 50 / 15);  // the bar 50 twips above the bottom
+        }
         EXPECT_TRUE(at(body).contains(at(w.findChild<QWidget*>(QStringLiteral("Pic_0")))));
         for (const QWidget* over : {grid, tabs})
             EXPECT_LT(w.children().indexOf(body), w.children().indexOf(over));
@@ -988,6 +995,24 @@ TEST_P(GoodsList, PickerGridTakingTheFocusMakesTheFirstRowCurrent)
     EXPECT_TRUE(w.grid()->selectionModel()->isRowSelected(0, {}));
     QTest::keyClick(w.grid(), Qt::Key_Return);
     EXPECT_EQ(a.Code, QStringLiteral("SP001"));
+}
+
+// A list that shows only its filler rows still gets its first row current and selected whole when
+// the grid takes the focus; Enter in a picker then hands back nothing.
+TEST_P(GoodsList, AnEmptyListsGridTakingTheFocusSelectsItsFirstFillerRow)
+{
+    GoodsListArgs& a = args("GET_GOODS", "获取编码", "ZZ");  // no item's code begins so
+    dlgGoods w(a);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(w.grid()->recordCount(), 0);
+    ASSERT_GT(w.grid()->rowCount(), 0);
+    w.grid()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+    EXPECT_TRUE(w.grid()->selectionModel()->isRowSelected(0, {}));
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    EXPECT_EQ(a.Code + a.Name, QString());
 }
 
 // A referenced item without stock: its average price may be set on edit, and is stored; its
