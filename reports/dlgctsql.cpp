@@ -1455,7 +1455,7 @@ QStringList DlgCtSQL::pickList(int grid, int row) const
         for (int r = 0; r < conditionCount(grid); ++r) {
             if (cellText(g, r, CondField) != S("大类")) continue;
             const QString symbol = cellText(g, r, CondSymbol), value = cellText(g, r, CondValue).trimmed();
-            if (!value.startsWith(u'<') && comparisons().contains(symbol) && symbol != S("范围")) {
+            if (!value.startsWith(u'<') && comparisons().contains(symbol)) {
                 QString bound = value;
                 if (symbol.contains(QStringLiteral("LIKE"))) bound.replace(u'*', u'%').replace(u'?', u'_');
                 sql = QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 %1 ? ORDER BY FClass1, FClass2").arg(symbol);
@@ -1492,7 +1492,7 @@ QString DlgCtSQL::valueKind(int grid, int row) const
     if (isNumberKind(type)) return word("数字");
     if (type == FieldType::Date) return word("日期");
     if (type == FieldType::DBTime) return word("时间");
-    if (type == 141 || type == FieldType::DBTimeStamp) return word("日期时间");
+    if (type == 141) return word("日期时间");
     if (type == FieldType::Boolean) return S("是否");
     if (FieldType::isText(type)) return word("文本");
     return QString::number(type);
@@ -1513,7 +1513,7 @@ QStringList DlgCtSQL::valueChoices(int grid, int row) const
     const int type = f ? f->type : 0;
     if (isNumberKind(type))
         return field == S("年度") ? QStringList{S("<全部>"), S("<空值>"), S("当前年度"), S("<指定>")} : QStringList{S("<全部>"), S("<空值>"), S("<指定>")};
-    if (type == FieldType::Date || type == 141 || type == FieldType::DBTimeStamp) return {S("<全部>"), S("<空值>"), S("今天"), S("昨天"), S("<指定>")};
+    if (type == FieldType::Date || type == 141) return {S("<全部>"), S("<空值>"), S("今天"), S("昨天"), S("<指定>")};
     if (type == FieldType::Boolean) return {S("<全部>"), S("是"), S("否")};
     return {S("<全部>"), S("<空值>"), S("<指定>")};
 }

@@ -336,8 +336,19 @@ TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
     enter(g, 1, 2, S("LIKE"));
     enter(g, 1, 3, S("染*"));
     EXPECT_EQ(w.valueChoices(1, 0), QStringList{S("焗油")});
-    enter(g, 1, 2, S("范围"));  // no comparison of a range on a class: every sub-class
-    EXPECT_EQ(w.valueChoices(1, 0).size(), 2);
+    // A class range is no comparison the database takes: the sub-class cell reports the list it
+    // cannot read and opens no editor.
+    enter(g, 1, 2, S("范围"));
+    enter(g, 1, 3, S("O'Neil 至 染发"));
+    {
+        DialogScript refused;
+        refused.message(S("调入条件值列表失败！\n"));
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+        EXPECT_TRUE(refused.finished());
+        for (auto* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"))) EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(g->item(0, 3)->text(), S("<全部>"));  // the cell as it was
+    }
 
     // The bill words of the table's bill type; the value words of a field's kind.
     QueryWizardArgs sales = args();
@@ -1344,6 +1355,38 @@ TEST_P(QueryWizard, FieldsNotMarkedInUseAreLeftOutAndStoredSizesShowAsStored)
     for (const WizardField& f : w.fields()) EXPECT_NE(f.name, S("未标项"));
     EXPECT_EQ(w.outputGrid()->rowHeight(DlgCtSQL::Title), 200 / 15);
     EXPECT_EQ(w.outputGrid()->columnWidth(0), 300 / 15);
+}
+
+// A date and time field is one of kind 141; a kind the grouping does not name (135 among them) is
+// entered as a text under its own code.
+TEST_P(QueryWizard, AValueCellOfAKindNotGroupedIsEnteredUnderItsCode)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("戳项"), S("FStamp"), 135, false, 9001});
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("时刻项"), S("FWhen"), 141, false, 9002});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(0);
+    const struct {
+        QString field, kind;
+        QStringList modes;
+    } cases[] = {
+        {S("戳项"), S("135"), {S("<全部>"), S("<空值>"), S("<指定>")}},
+        {S("时刻项"), S("日期时间"), {S("<全部>"), S("<空值>"), S("今天"), S("昨天"), S("<指定>")}},
+    };
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        enter(g, r, 1, cases[r].field);
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        ASSERT_TRUE(panel) << r;
+        EXPECT_EQ(panel->kind(), cases[r].kind) << r;
+        QStringList modes;
+        for (int k = 0; k < panel->modeBox()->count(); ++k) modes << panel->modeBox()->itemText(k);
+        EXPECT_EQ(modes, cases[r].modes) << r;
+    }
 }
 
 SALON_ENGINE_TESTS(QueryWizard);
