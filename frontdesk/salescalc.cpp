@@ -192,10 +192,8 @@ Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, De
 
 std::optional<Decimal> Change(Decimal due, const Payments& paid, int places)
 {
-    // Every way counts: what they pay together beyond the due is handed back.
-    Decimal received;
-    for (Decimal way : paid) received += way;
-    const Decimal change = RoundAmount(received - due, places);
+    // Change is given out of the cash alone: what the other ways pay is not counted.
+    const Decimal change = RoundAmount(paid[PayCash] - due, places);
     if (change < Decimal()) return std::nullopt;
     return change;
 }

@@ -47,8 +47,8 @@ using Payments = std::array<Decimal, PayWayCount>;
 
 // Amount due: after discount less the count-card amount, the bath-fee waiver and the round-off.
 Decimal AmountDue(Decimal afterDiscount, Decimal countAmount, Decimal waiver, Decimal roundOff, int places);
-// Change: what all the ways pay together beyond the due; nothing (empty) when they pay less. A due
-// below 0 paid out with nothing typed is all change.
+// Change: the cash beyond the due, the cash alone; nothing (empty) when the cash is below it. A due
+// below 0 paid out with no cash typed is all change.
 std::optional<Decimal> Change(Decimal due, const Payments& paid, int places);
 // A round-off typed by the cashier lies between 0 and the amount it is dropped from (after discount
 // less the count amount and the waiver), both taken with the bill's sign; on a bill below 0 it may

@@ -376,9 +376,11 @@ protected:
         Decimal paid;
         for (const auto& [way, column] : WayColumns) paid += amount(column);
         EXPECT_EQ(paid - change, due);
-        // The change is what every way paid beyond the due, handed back in cash.
+        // The change is the cash beyond the due, out of the cash alone.
         EXPECT_EQ(change, D(k.change));
-        EXPECT_EQ(change, std::max(paid - due, Decimal()));
+        if (!change.isZero()) {
+            EXPECT_EQ(change, amount("FCashGathering") - due);
+        }
 
         const Footprint after = footprint();
         EXPECT_EQ(after.bills, before.bills + 1);
@@ -466,16 +468,17 @@ TEST_P(CheckoutTable, EveryCheckoutPaysExactlyWhatItOwesAndTheHandoverEqualsTheB
         {"cash, under", counter, false, nullptr, nullptr, {{"现金", "100"}}, short113},
         {"card alone", counter, true, nullptr, nullptr, {{"储值卡", "113"}}},
         {"voucher alone", counter, false, nullptr, nullptr, {{"现金券", "113"}}},
-        {"voucher over: the change", counter, false, nullptr, nullptr, {{"现金券", "150"}}, nullptr, "37"},
+        {"voucher over: no change out of it", counter, false, nullptr, nullptr, {{"现金券", "150"}},
+         "收款金额［150］不能大于应收金额［113］"},
         {"credit card alone", counter, false, nullptr, nullptr, {{"信用卡", "113"}}},
         {"on account", counter, true, nullptr, nullptr, {{"记帐", "113"}}},
         {"free of charge, signed off", counter, false, nullptr, nullptr, {{"免单", "113"}}},
-        {"card and voucher over: the change", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金券", "30"}}, nullptr,
-         "17"},
-        {"voucher over and a note: all of it beyond the due is change", counter, false, nullptr, nullptr,
-         {{"现金券", "120"}, {"现金", "10"}}, nullptr, "17"},
-        {"voucher and a note for the rest: the change out of the note", counter, false, nullptr, nullptr,
-         {{"现金券", "100"}, {"现金", "20"}}, nullptr, "7"},
+        {"card and voucher over", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金券", "30"}},
+         "收款金额［130］不能大于应收金额［113］"},
+        {"voucher over and a note: the cash is below the due, no change", counter, false, nullptr, nullptr,
+         {{"现金券", "120"}, {"现金", "10"}}, "收款金额［130］不能大于应收金额［113］"},
+        {"voucher and a note for the rest: the change is the cash's alone", counter, false, nullptr, nullptr,
+         {{"现金券", "100"}, {"现金", "20"}}, "收款金额［120］不能大于应收金额［113］"},
         {"card and cash", counter, true, nullptr, nullptr, {{"储值卡", "100"}, {"现金", "13"}}},
         {"voucher, credit card and cash", counter, false, nullptr, nullptr, {{"现金券", "30"}, {"信用卡", "50"}, {"现金", "33"}}},
         {"round-off", counter, false, "13", nullptr, {{"现金", "100"}}},

@@ -228,12 +228,12 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(form.text(QStringLiteral("抹零额")), QStringLiteral("0.50"));
     EXPECT_EQ(form.text(QStringLiteral("现金额")), QStringLiteral("125.00"));  // ticked by the setting
 
-    // A voucher of 30 leaves 95 to the cash, which pays it exactly: no change.
+    // A voucher of 30 and 95 in cash pay the due; the cash alone is below it: the change is empty.
     form.findChild<QCheckBox*>(QStringLiteral("现金券"))->click();
     EXPECT_EQ(form.text(QStringLiteral("现金券额")), QStringLiteral("0.00"));
     typeAmount(form, "现金券", "30");
     typeAmount(form, "现金", "95");
-    EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00"));
+    EXPECT_EQ(form.text(QStringLiteral("找零")), QString());
 
     // A stored-value card needs a card.
     script.message(QStringLiteral("没有指定会员卡或者不是储值卡！"));
@@ -248,7 +248,7 @@ TEST_P(SalesForm, ASaleRunsThroughTheFormAndIsPostedAndPrinted)
     EXPECT_EQ(posted[0].calc.due, dec("125"));
     EXPECT_EQ(posted[0].calc.paid[PayCash], dec("95"));
     EXPECT_EQ(posted[0].calc.paid[PayVoucher], dec("30"));
-    EXPECT_EQ(posted[0].calc.change, std::optional<Decimal>(Decimal()));
+    EXPECT_EQ(posted[0].calc.change, std::nullopt);
     // The saved counter bill is followed by the next, never the same posted twice.
     EXPECT_EQ(args.Mode, QStringLiteral("开单"));
     EXPECT_TRUE(form.draft().calc.lines.isEmpty());
@@ -303,7 +303,8 @@ TEST_P(SalesForm, TheNextBillKeepsTheDateAndAFailedReadIsTitledQuery)
     EXPECT_EQ(browse.Mode, QStringLiteral("ERROR"));
 }
 
-// The change is what all the ways pay beyond the due, a voucher's too.
+// The change is the cash beyond the due, the cash alone: a voucher beyond the due gives no change
+// and is refused.
 TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
 {
     const struct {
@@ -314,9 +315,9 @@ TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
     } cases[] = {
         {"50", nullptr, "", "收款金额［50］不能小于应收金额［88］"},
         {"50", "30", "", "收款金额［80］不能小于应收金额［88］"},  // every way counts
-        {"0", "150", "62.00", nullptr},  // a voucher beyond the due
-        {"100", "30", "42.00", nullptr},  // a note handed over for what the voucher leaves
-        {"58", "30", "0.00", nullptr},
+        {"0", "150", "", "收款金额［150］不能大于应收金额［88］"},  // no change out of a voucher
+        {"100", "30", "12.00", "收款金额［118］不能大于应收金额［88］"},  // the voucher is not counted
+        {"58", "30", "", nullptr},
         {"100", nullptr, "12.00", nullptr},
     };
     for (const auto& k : cases) {
@@ -338,7 +339,7 @@ TEST_P(SalesForm, ReceivedBelowOrAboveTheAmountDueIsRefusedWithBothAmounts)
         EXPECT_EQ(script.shownMessages.last().title, QStringLiteral("提示"));
         EXPECT_EQ(script.shownMessages.last().icon, ui::Icon::Information);
     }
-    EXPECT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted.size(), 2u);
 }
 
 // On every word but a sale, a line that has a rate takes the whole-bill rate typed, as a sale's does.

@@ -62,9 +62,9 @@ TEST(SalesCalc, RoundOffDropsBelowTheUnitExactly)
     EXPECT_TRUE(typed.roundOff.isZero());
 }
 
-// The change is what all the ways pay beyond the due (a card's, a voucher's or a credit card's as
-// well as the cash), nothing when they pay less.
-TEST(SalesCalc, ChangeIsAllTheWaysBeyondTheDueAndRemainderFillsWhatIsLeft)
+// The change is the cash beyond the due, the cash alone (a card's, a voucher's or a credit card's
+// amount is not counted), nothing when the cash is below the due.
+TEST(SalesCalc, ChangeIsTheCashBeyondTheDueAndRemainderFillsWhatIsLeft)
 {
     const struct {
         const char* due;
@@ -72,12 +72,12 @@ TEST(SalesCalc, ChangeIsAllTheWaysBeyondTheDueAndRemainderFillsWhatIsLeft)
         const char* change;  // nullptr: empty
     } cases[] = {
         {"100", {{PayCash, "150"}}, "50.00"},
-        {"100", {{PayCash, "50"}, {PayCard, "60"}}, "10.00"},
-        {"100", {{PayCash, "30"}, {PayCard, "60"}}, nullptr},
-        {"113", {{PayCard, "80"}, {PayCash, "100"}}, "67.00"},
-        {"113", {{PayVoucher, "150"}}, "37.00"},
-        {"100", {{PayVoucher, "150"}, {PayCash, "100"}}, "150.00"},
-        {"100", {{PayCredit, "60"}, {PayFree, "30"}, {PayAccount, "20"}}, "10.00"},
+        {"100", {{PayCash, "50"}, {PayCard, "60"}}, nullptr},
+        {"100", {{PayCash, "100"}}, "0.00"},
+        {"113", {{PayCard, "80"}, {PayCash, "120"}}, "7.00"},
+        {"113", {{PayVoucher, "150"}}, nullptr},
+        {"100", {{PayVoucher, "150"}, {PayCash, "100"}}, "0.00"},
+        {"100", {{PayCredit, "60"}, {PayFree, "30"}, {PayAccount, "20"}}, nullptr},
         {"100", {{PayCash, "99.99"}}, nullptr},
         {"-87", {}, "87.00"},  // a due below 0 paid out as change
     };

@@ -861,9 +861,9 @@ TEST_P(SalesFormPosting, AReturnTakenOverStoresTheCardsBalanceAndPointsItsPanelS
     EXPECT_EQ(back.decimal(S("FCardMoney")).toString(), S("200"));
 }
 
-// A card paying part of the bill and a note handed over for the rest: the change comes out of the
-// cash beyond what the card leaves, and the bill is stored with it.
-TEST_P(SalesFormPosting, ACardAndANoteForTheRestGiveTheChangeOutOfTheNote)
+// A card paying part of the bill and a note handed over for the rest: the change is the cash's
+// alone, so a note beyond the due is refused and the cash for the rest posts without change.
+TEST_P(SalesFormPosting, ACardAndANoteForTheRestGiveNoChangeOutOfTheCard)
 {
     cardOfM1With200And50Points();
     SalesFormArgs args;
@@ -876,18 +876,26 @@ TEST_P(SalesFormPosting, ACardAndANoteForTheRestGiveTheChangeOutOfTheNote)
     form.setWayAmount(PayCard, *Decimal::parse(S("80")));
     form.setWay(PayCash, true);
     QLineEdit* cash = form.findChild<QLineEdit*>(S("现金额"));
-    cash->setText(S("100"));
-    cash->setModified(true);
-    QTest::keyClick(cash, Qt::Key_Return);
-    EXPECT_EQ(form.text(S("找零")), S("67.00"));
+    const auto typeCash = [&](const char* amount) {
+        cash->setText(S(amount));
+        cash->setModified(true);
+        QTest::keyClick(cash, Qt::Key_Return);
+    };
+    typeCash("100");
+    EXPECT_EQ(form.text(S("找零")), QString());
+    script.message(S("收款金额［180］不能大于应收金额［113］"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(c().scalar(S("SELECT COUNT(*) FROM ICSales")).toInt(), 0);
+    typeCash("33");
+    EXPECT_EQ(form.text(S("找零")), QString());
     script.message(S("保存成功！"));
     ASSERT_TRUE(form.save()) << (script.shownMessages.isEmpty() ? std::string()
                                                                  : script.shownMessages.last().text.toStdString());
     const Recordset h = c().query(S("SELECT FCardGathering, FCashGathering, FGiveChange FROM ICSales"));
     ASSERT_EQ(h.rowCount(), 1);
     EXPECT_EQ(h.decimal(S("FCardGathering")).toString(), S("80"));
-    EXPECT_EQ(h.decimal(S("FCashGathering")).toString(), S("100"));
-    EXPECT_EQ(h.decimal(S("FGiveChange")).toString(), S("67"));
+    EXPECT_EQ(h.decimal(S("FCashGathering")).toString(), S("33"));
+    EXPECT_EQ(h.decimal(S("FGiveChange")).toString(), S("0"));
 }
 
 // A new bill stores the balance its card panel showed when the card was read, even when another

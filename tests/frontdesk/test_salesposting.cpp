@@ -781,8 +781,8 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
     SalesBill ok = counterSale();
     ok.clientNo = S("C1");
     EXPECT_FALSE(p.check(ok).has_value());
-    // Every way counts towards the change: a note handed over for what a voucher leaves of the due,
-    // and a voucher alone beyond it.
+    // The posting holds the ways less the change to the due and no more: it takes the change as the
+    // bill carries it.
     ok.voucher = D("30");
     ok.cash = D("100");
     ok.change = D("50");
