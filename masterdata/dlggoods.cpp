@@ -65,6 +65,11 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(editable);
+        if (editable) {
+            // The box holds what is typed: no completion to a listed text, nothing added by Enter.
+            c->setCompleter(nullptr);
+            c->setInsertPolicy(QComboBox::NoInsert);
+        }
         c->setMinimumWidth(2220 / kTwips);
         return c;
     };

@@ -1187,3 +1187,36 @@ TEST_P(GoodsList, APickerClosedAtOnceHandsBackTheFirstRowWhenNoRowIsItsCode)
     w.close();  // the close box
     EXPECT_EQ(a.Code, QStringLiteral("SP001"));
 }
+
+namespace {
+
+// The class boxes hold what is typed: a prefix of a listed class stays the prefix, and Enter adds
+// nothing to the list; the filter then reads the typed text.
+TEST_P(GoodsList, TheClassBoxesKeepWhatIsTyped)
+{
+    G().OperatorRights = QStringLiteral("ALL=T");
+    exec(QStringLiteral("INSERT INTO MMClass1 (FClass1No, FClass1) VALUES ('03', 'AB')"));
+    GoodsListArgs& a = args("GOODS");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    for (const char* name : {"Cbo_0", "Cbo_1"}) {
+        SCOPED_TRACE(name);
+        auto* box = w.findChild<QComboBox*>(QString::fromLatin1(name));
+        const int listed = box->count();
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("A"));
+        EXPECT_EQ(box->currentText(), QStringLiteral("A"));  // not completed to "AB"
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(box->count(), listed);
+        box->setEditText(QString());
+    }
+    auto* classes = w.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+    classes->setFocus();
+    QTest::keyClicks(classes->lineEdit(), QStringLiteral("A"));
+    w.findChild<QPushButton*>(QStringLiteral("cmdGO"))->click();
+    EXPECT_EQ(w.grid()->recordCount(), 0);  // no item's class reads "A"
+}
+
+} // namespace
