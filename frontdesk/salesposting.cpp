@@ -185,6 +185,13 @@ std::optional<SalesRefusal> RefusePayments(const PaymentBlock& p)
     Decimal paid;
     for (Decimal way : p.paid) paid += way;
     if (const auto refused = ReceivedAgainstDue(paid - p.change, p.due)) return refused;
+    // The form gives change out of the cash alone; a bill handed over with more is never paid out of
+    // another way.
+    const Decimal cashOver = std::max(Decimal(), p.paid[PayCash] - p.due);
+    if (p.change < Decimal() || p.change > cashOver)
+        return SalesRefusal{QStringLiteral("找零金额［") + p.change.toString() + QStringLiteral("］不能大于现金超出应收金额的部分［")
+                                + cashOver.toString() + QStringLiteral("］"),
+                            7, true};
     return std::nullopt;
 }
 

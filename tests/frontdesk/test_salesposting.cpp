@@ -781,16 +781,20 @@ TEST_P(SalesPostingTest, ChecksRefuseBeforeWriting)
     SalesBill ok = counterSale();
     ok.clientNo = S("C1");
     EXPECT_FALSE(p.check(ok).has_value());
-    // The posting holds the ways less the change to the due and no more: it takes the change as the
-    // bill carries it.
-    ok.voucher = D("30");
+    // Change comes out of the cash alone: a bill that hands over more change than its cash pays beyond
+    // the due is refused, though its ways less the change make the due.
     ok.cash = D("100");
-    ok.change = D("50");
+    ok.change = D("20");
     EXPECT_FALSE(p.check(ok).has_value());
+    ok.voucher = D("30");
+    ok.change = D("50");
+    ASSERT_TRUE(p.check(ok).has_value());
+    EXPECT_EQ(p.check(ok)->message, S("找零金额［50］不能大于现金超出应收金额的部分［20］"));
     ok.voucher = D("150");
     ok.cash = D("0");
     ok.change = D("70");
-    EXPECT_FALSE(p.check(ok).has_value());
+    ASSERT_TRUE(p.check(ok).has_value());
+    EXPECT_EQ(p.check(ok)->message, S("找零金额［70］不能大于现金超出应收金额的部分［0］"));
     ok = counterSale();
     ok.clientNo = S("C1");
     // A return paid back to the card is never over the balance; a desk checkout may have no lines.
