@@ -1263,7 +1263,7 @@ void DlgCtSQL::changeRowsQuietly(int grid, const std::function<int()>& change)
     const QSignalBlocker quiet(g);
     const QAbstractItemView::EditTriggers triggers = g->editTriggers();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int column = std::max(int(CondField), g->currentColumn());
+    const int column = std::max(int(Marker), g->currentColumn());  // the current column stays
     const int row = change();
     ensureConditionRows(grid);
     // The grid is laid out for its new rows at once, while its signals are held: a grid scrolled to
@@ -1449,16 +1449,18 @@ QStringList DlgCtSQL::pickList(int grid, int row) const
     if (field == S("单字")) {
         binds << ReportTableBillType(tableName_);
     } else if (field == S("小类")) {
-        // The sub-classes of the class the same grid restricts, the comparison taken from the
-        // list of comparisons and the value bound.
+        // The sub-classes of the class the same grid restricts ("<全部>" restricts none), the
+        // comparison taken from the list of comparisons and the value bound. A comparison outside
+        // the list, an empty one included, stands as none: the database refuses the statement.
         const QTableWidget* g = conditions_[grid];
         for (int r = 0; r < conditionCount(grid); ++r) {
             if (cellText(g, r, CondField) != S("大类")) continue;
-            const QString symbol = cellText(g, r, CondSymbol), value = cellText(g, r, CondValue).trimmed();
-            if (!value.startsWith(u'<') && comparisons().contains(symbol)) {
+            const QString symbol = cellText(g, r, CondSymbol).trimmed(), value = cellText(g, r, CondValue).trimmed();
+            if (value != S("<全部>")) {
+                const bool listed = comparisons().contains(symbol);
                 QString bound = value;
-                if (symbol.contains(QStringLiteral("LIKE"))) bound.replace(u'*', u'%').replace(u'?', u'_');
-                sql = QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 %1 ? ORDER BY FClass1, FClass2").arg(symbol);
+                if (listed && symbol.contains(QStringLiteral("LIKE"))) bound.replace(u'*', u'%').replace(u'?', u'_');
+                sql = QStringLiteral("SELECT FClass2 FROM MMClass2 WHERE FClass1 %1 ? ORDER BY FClass1, FClass2").arg(listed ? symbol : QString());
                 binds << bound;
             }
             break;

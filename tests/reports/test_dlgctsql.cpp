@@ -349,6 +349,25 @@ TEST_P(QueryWizard, PickListsAreReadWithBoundValues)
         for (auto* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"))) EXPECT_FALSE(e->isVisible());
         EXPECT_EQ(g->item(0, 3)->text(), S("<全部>"));  // the cell as it was
     }
+    // Nor is an empty comparison: the class's comparison emptied by Backspace.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 2)).center());
+    for (auto* e : g->viewport()->findChildren<QComboBox*>(QStringLiteral("cellEditor")))
+        if (e->isVisible()) QTest::keyClick(e, Qt::Key_Backspace);
+    g->setCurrentItem(nullptr);
+    ASSERT_EQ(g->item(1, 2)->text(), QString());
+    {
+        DialogScript refused;
+        refused.message(S("调入条件值列表失败！\n"));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+        EXPECT_TRUE(refused.finished());
+        for (auto* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor"))) EXPECT_FALSE(e->isVisible());
+        g->setCurrentItem(nullptr);
+    }
+    // Only "<全部>" restricts no class; "<空值>" is a class text like any other.
+    enter(g, 1, 2, S("="));
+    EXPECT_EQ(w.valueChoices(1, 0), (QStringList{S("洗护"), S("焗油")}));
+    enter(g, 1, 3, S("<空值>"));
+    EXPECT_EQ(w.valueChoices(1, 0), QStringList());
 
     // The bill words of the table's bill type; the value words of a field's kind.
     QueryWizardArgs sales = args();
@@ -1307,6 +1326,20 @@ TEST_P(QueryWizard, InsertDeleteAndScrollKeepOneMarkerAndOpenNoEditor)
             if (cell(g, r, 0) == u">") rows << r;
         return rows;
     };
+    // On the marker column as the grid opens, 插入 leaves it there: tabbing in then opens nothing.
+    QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
+    EXPECT_EQ(g->currentColumn(), 0);
+    g->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(editor());
+    {
+        DialogScript script;
+        script.message(S("删除条件吗？"), ui::Answer::Yes);
+        QTest::mouseClick(w.deleteButton(0), Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(g->currentColumn(), 0);
+    ASSERT_EQ(w.conditionCount(0), 2);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
     ASSERT_TRUE(editor());
     QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
