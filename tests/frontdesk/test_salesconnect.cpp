@@ -929,7 +929,29 @@ TEST_P(SalesFormPosting, AWayFilledByItsTickIsCheckedWhenItsBoxIsLeft)
     EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCardGathering FROM ICSales"))).toString(), S("50"));
 }
 
-
+// A return taken over shows its amounts as the sale stored them until a way is ticked or an amount
+// accepted: from then on the due and the change are worked out, in the amount decimals.
+TEST_P(SalesFormPosting, TheDueAndChangeOfAReturnTakenOverAreFormattedOncePaid)
+{
+    const QString sold = saveTwoLines();
+    test::DialogScript script;
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    FrmSales form(args, RealSalesSeams());
+    form.show();
+    test::ImportSale(form, sold);
+    form.setWay(PayCash, true);
+    EXPECT_EQ(form.text(S("应收额")), S("113.00"));
+    EXPECT_EQ(form.text(S("现金额")), S("113.00"));
+    EXPECT_EQ(form.text(S("找零")), S("0.00"));
+    QLineEdit* cash = form.findChild<QLineEdit*>(S("现金额"));
+    cash->setFocus();
+    cash->setText(S("120"));
+    cash->setModified(true);
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(form.text(S("应收额")), S("113.00"));
+    EXPECT_EQ(form.text(S("找零")), S("7.00"));
+}
 // A new bill stores the balance its card panel showed when the card was read, even when another
 // workstation has moved the card's money since.
 TEST_P(SalesFormPosting, ANewBillStoresTheCardsBalanceItsPanelShows)
