@@ -451,7 +451,9 @@ void FrmSales::showBill()
     else if (editing() && roundBox_->isChecked()) writeUnlessRead(roundOff_, b.roundOff, shown(b.roundOff, n));
     else roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
-    due_->setText(shown(b.due, n));
+    // Once worked out again, the due and the change read in the amount decimals.
+    const auto worked = [&](Decimal v) { return browsing() || loadedChange_ ? shown(v, n) : v.toString(n); };
+    due_->setText(worked(b.due));
     const bool pointsWorkedOut = !b.card.cardNo.trimmed().isEmpty() && b.card.earnsPoints
                                  && (b.rules.markRule == QStringLiteral("自动计算") || b.rules.markRule == QStringLiteral("手工输入"));
     if (editing() && !pointsWorkedOut && !loadedTotals_) points_->setText(QStringLiteral("0"));
@@ -462,7 +464,7 @@ void FrmSales::showBill()
         else amounts_[w]->clear();
     }
     // The change of a bill taken over stays empty at 0 until the due and the change are worked out.
-    change_->setText(!b.change || ((browsing() || loadedChange_) && b.change->isZero()) ? QString() : shown(*b.change, n));
+    change_->setText(!b.change || ((browsing() || loadedChange_) && b.change->isZero()) ? QString() : worked(*b.change));
     // A new bill shows no totals until it is first totalled; a way ticked meanwhile shows the due.
     if (freshBill_ && editing()) {
         for (QLineEdit* e : {before_, after_, count_, roundOff_, points_}) e->clear();

@@ -170,6 +170,8 @@ void FrmSales::onWayClicked(int way)
     showBill();
     // A ticked way is filled with the remainder, 0 included; an unticked one is empty.
     amounts_[way]->setText(box->isChecked() ? b.paid[way].toString(b.rules.amountPlaces) : QString());
+    // Filled, the box counts as changed: leaving it checks the amount as if typed.
+    if (box->isChecked()) amounts_[way]->setModified(true);
     focusByCode(WayCodes[way]);
     wayBusy_ = false;
 }

@@ -898,6 +898,60 @@ TEST_P(SalesFormPosting, ACardAndANoteForTheRestGiveNoChangeOutOfTheCard)
     EXPECT_EQ(h.decimal(S("FGiveChange")).toString(), S("0"));
 }
 
+
+// A ticked way filled with what is left counts as changed: leaving its box checks it, so a card
+// holding less than the due is cut to its balance at once.
+TEST_P(SalesFormPosting, AWayFilledByItsTickIsCheckedWhenItsBoxIsLeft)
+{
+    cardOfM1With200And50Points();
+    c().exec(S("UPDATE MMCard SET FMoney = 50"));
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, RealSalesSeams());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(form.readCard(S("8001")));
+    enterTwoLines(form);
+    form.setWay(PayCash, false);
+    form.findChild<QCheckBox*>(S("储值卡"))->click();
+    QLineEdit* card = form.findChild<QLineEdit*>(S("储值卡额"));
+    ASSERT_EQ(card->text(), S("113.00"));
+    ASSERT_EQ(QApplication::focusWidget(), card);
+    script.message(S("超出会员卡金额！"));
+    QTest::keyClick(card, Qt::Key_Return);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(card->text(), S("50"));
+    form.setWay(PayCash, true);
+    EXPECT_EQ(form.text(S("现金额")), S("63.00"));
+    script.message(S("保存成功！"));
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(Decimal::fromVariant(c().scalar(S("SELECT FCardGathering FROM ICSales"))).toString(), S("50"));
+}
+
+// A return taken over shows its amounts as the sale stored them until a way is ticked or an amount
+// accepted: from then on the due and the change are worked out, in the amount decimals.
+TEST_P(SalesFormPosting, TheDueAndChangeOfAReturnTakenOverAreFormattedOncePaid)
+{
+    const QString sold = saveTwoLines();
+    test::DialogScript script;
+    SalesFormArgs args;
+    args.BillName = S("销售退货单");
+    FrmSales form(args, RealSalesSeams());
+    form.show();
+    test::ImportSale(form, sold);
+    form.setWay(PayCash, true);
+    EXPECT_EQ(form.text(S("应收额")), S("113.00"));
+    EXPECT_EQ(form.text(S("现金额")), S("113.00"));
+    EXPECT_EQ(form.text(S("找零")), S("0.00"));
+    QLineEdit* cash = form.findChild<QLineEdit*>(S("现金额"));
+    cash->setFocus();
+    cash->setText(S("120"));
+    cash->setModified(true);
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(form.text(S("应收额")), S("113.00"));
+    EXPECT_EQ(form.text(S("找零")), S("7.00"));
+}
 // A new bill stores the balance its card panel showed when the card was read, even when another
 // workstation has moved the card's money since.
 TEST_P(SalesFormPosting, ANewBillStoresTheCardsBalanceItsPanelShows)
