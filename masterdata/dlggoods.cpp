@@ -16,8 +16,10 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -138,18 +140,23 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     connect(cmdPrint, &QPushButton::clicked, this, &dlgGoods::Print);
     connect(cmdClose, &QPushButton::clicked, this, [this] { closeWith(true); });
     connect(cmdGo, &QPushButton::clicked, this, &dlgGoods::Filter);
+    // A class chosen from the list fills the sub-class box anew; Enter on a typed class does not.
     connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
+    cboClass_->lineEdit()->installEventFilter(this);
     connect(grid_, &ListGrid::deletePressed, this, &dlgGoods::Delete);
     connect(grid_, &ListGrid::enterPressed, this, [this] {
         if (args_.Command == kPick)
             closeWith(true);
     });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
+    // A double-click anywhere in the grid, its heading too, acts on the current row.
+    const auto doubleClicked = [this] {
         if (args_.Command == kPick)
             closeWith(true);
         else
             Edit();
-    });
+    };
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, doubleClicked);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, doubleClicked);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString tag = tabs_->tabData(index).toString();
         if (tag.isEmpty() || tag == tabs_->property("shown").toString())
@@ -516,6 +523,10 @@ void dlgGoods::Print() { PrintListReport(kind_.reportId, args_.Kind, this); }
 void dlgGoods::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        CentreOnScreen(*this);  // whatever window opened it
+    }
     active_ = pos();
     placeBody();
 }
@@ -541,6 +552,11 @@ bool dlgGoods::event(QEvent* event)
 
 bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cboClass_->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
     // The grid taking the focus with no row current starts on the first row under the heading (a
     // filler row when the list is empty), and the current row is selected whole.
     if (watched == grid_ && event->type() == QEvent::FocusIn && grid_->rowCount() > 0) {

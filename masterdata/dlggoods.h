@@ -74,6 +74,7 @@ private:
     QString error_;
     bool loading_ = true;
     bool unloaded_ = false;
+    bool shown_ = false;
     QPoint active_;
     GoodsKind kind_;
     QString dialogTop_, dialogLeft_;  // where the kind applied last places its record dialogs (twips)

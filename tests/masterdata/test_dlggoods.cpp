@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -1220,3 +1222,57 @@ TEST_P(GoodsList, TheClassBoxesKeepWhatIsTyped)
 }
 
 } // namespace
+
+// Whatever window opens it, the list stands in the middle of the screen (its frame aside).
+TEST_P(GoodsList, StandsInTheMiddleOfTheScreen)
+{
+    QWidget opener;
+    opener.setGeometry(0, 0, 120, 90);
+    opener.show();
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a, &opener);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QPoint off = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
+}
+
+// A double-click on the grid's heading is one in the grid: a picker closes on the current row.
+TEST_P(GoodsList, ADoubleClickOnTheHeadingClosesAPicker)
+{
+    GoodsListArgs& a = args("GET_GOODS", "获取编码");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QHeaderView* heading = w.grid()->horizontalHeader();
+    QTest::mouseDClick(heading->viewport(), Qt::LeftButton, {}, QPoint(heading->sectionViewportPosition(1) + 5, heading->height() / 2));
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(a.Code, QStringLiteral("F01"));
+}
+
+// Only choosing a class from the class box's list fills the sub-class box anew: Enter on a listed
+// class leaves the sub-class typed before.
+TEST_P(GoodsList, EnterInTheClassBoxLeavesTheSubClassBox)
+{
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass1, FClass2) VALUES ('美发', '烫染')"));
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    auto* classes = w.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+    auto* subclasses = w.findChild<QComboBox*>(QStringLiteral("Cbo_1"));
+    subclasses->setEditText(QStringLiteral("造型"));
+    classes->setFocus();
+    classes->lineEdit()->insert(QStringLiteral("美发"));  // typed
+    QTest::keyClick(classes->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(subclasses->currentText(), QStringLiteral("造型"));
+    EXPECT_EQ(subclasses->count(), 0);
+    classes->showPopup();  // chosen from the list: the sub-classes of the class, the typed one gone
+    classes->view()->setCurrentIndex(classes->model()->index(classes->findText(QStringLiteral("美发")), 0));
+    QTest::keyClick(classes->view(), Qt::Key_Return);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("美发"));
+    EXPECT_EQ(subclasses->count(), 1);
+    EXPECT_EQ(subclasses->currentText(), QString());
+}
