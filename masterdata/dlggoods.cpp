@@ -15,12 +15,12 @@
 #include "uiseam.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 namespace salon {
 
@@ -61,8 +61,22 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("tbsOptions"));
     tabBody_ = new TabStripBody(tabs_, this);
-    auto combo = [this](const char* name, bool editable) {
-        auto* c = new QComboBox(this);
+    tabs_->move(TwipsToPixels(120), TwipsToPixels(135));
+    // Every control is placed by its design place in twips (placeControls follows the window's size).
+    const auto at = [](QWidget* control, int left, int top, int width, int height) {
+        control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    };
+    // A caption wider in this font than its design place pushes what stands right of it along, and
+    // a button is never lower than its caption: the texts stay whole.
+    int right = 0;  // where the last control placed in a panel ends
+    const auto label = [&right](QWidget* panel, const char* caption, int left, int top) {
+        auto* l = new QLabel(QString::fromUtf8(caption), panel);
+        l->move(std::max(TwipsToPixels(left), right), TwipsToPixels(top));
+        l->adjustSize();
+        right = l->geometry().right() + 1;
+    };
+    auto combo = [&](QWidget* panel, const char* name, bool editable, int left, int top) {
+        auto* c = new QComboBox(panel);
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(editable);
         if (editable) {
@@ -70,66 +84,52 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
             c->setCompleter(nullptr);
             c->setInsertPolicy(QComboBox::NoInsert);
         }
-        c->setMinimumWidth(2220 / kTwips);
+        at(c, left, top, 2220, 300);
+        c->move(std::max(c->x(), right), c->y());
+        right = c->geometry().right() + 1;
         return c;
     };
-    cboClass_ = combo("Cbo_0", true);
-    cboSubClass_ = combo("Cbo_1", true);
-    cboStorage_ = combo("Cbo_2", false);
-    auto* cmdGo = new QPushButton(QStringLiteral("筛选>"), this);
-    cmdGo->setObjectName(QStringLiteral("cmdGO"));
-    cmdGo->setAutoDefault(false);
     classPanel_ = new QWidget(this);
     classPanel_->setObjectName(QStringLiteral("Pic_0"));
-    auto* cl = new QHBoxLayout(classPanel_);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->addWidget(new QLabel(QStringLiteral("大类："), this));
-    cl->addWidget(cboClass_);
-    cl->addWidget(new QLabel(QStringLiteral("小类："), this));
-    cl->addWidget(cboSubClass_);
-    cl->addWidget(cmdGo);
+    at(classPanel_, 3210, 510, 6765, 525);
+    label(classPanel_, "大类：", 90, 135);
+    cboClass_ = combo(classPanel_, "Cbo_0", true, 600, 75);
+    label(classPanel_, "小类：", 2970, 135);
+    cboSubClass_ = combo(classPanel_, "Cbo_1", true, 3495, 75);
+    auto* cmdGo = new QPushButton(QStringLiteral("筛选>"), classPanel_);
+    cmdGo->setObjectName(QStringLiteral("cmdGO"));
+    cmdGo->setAutoDefault(false);
+    at(cmdGo, 5850, 90, 645, 255);
+    cmdGo->setGeometry(std::max(cmdGo->x(), right), cmdGo->y(), cmdGo->width(),
+                       std::max(cmdGo->height(), cmdGo->fontMetrics().height() + 4));
+    classPanel_->resize(std::max(classPanel_->width(), cmdGo->geometry().right() + 1), classPanel_->height());
     storagePanel_ = new QWidget(this);
     storagePanel_->setObjectName(QStringLiteral("Pic_3"));
-    auto* sl = new QHBoxLayout(storagePanel_);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(new QLabel(QStringLiteral("仓库："), this));
-    sl->addWidget(cboStorage_);
+    at(storagePanel_, 375, 570, 2760, 375);
+    right = 0;
+    label(storagePanel_, "仓库：", 0, 75);
+    cboStorage_ = combo(storagePanel_, "Cbo_2", false, 525, 0);
     storagePanel_->hide();
     grid_ = new ListGrid(this);
     grid_->installEventFilter(this);
+    at(grid_, 270, 1020, 9780, 4200);
 
     commandBar_ = new QWidget(this);
     commandBar_->setObjectName(QStringLiteral("Pic_2"));
-    auto* bl = new QHBoxLayout(commandBar_);
-    bl->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char* name, const char* caption) {
+    at(commandBar_, 705, 5400, 8745, 465);
+    auto button = [&](const char* name, const char* caption, int left) {
         auto* b = new QPushButton(QString::fromUtf8(caption), commandBar_);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        bl->addWidget(b);
+        at(b, left, 60, 1200, 300);
         return b;
     };
-    QPushButton* cmdFind = button("CmdFind", "查找");
-    cmdAdd_ = button("CmdAdd", "增加...");
-    cmdEdit_ = button("cmdEdit", "修改...");
-    cmdDel_ = button("CmdDel", "删除");
-    QPushButton* cmdPrint = button("cmdPrint", "打印");
-    QPushButton* cmdClose = button("cmdClose", "关闭");
-
-    auto* filters = new QHBoxLayout;
-    filters->setSpacing(TwipsToPixels(100));  // the class filter 100 twips right of the warehouse filter
-    filters->addWidget(storagePanel_);
-    filters->addWidget(classPanel_);
-    filters->addStretch();
-    // The filters and the list stand inside the tab strip's body, clear of its edges.
-    auto* inside = new QVBoxLayout;
-    inside->setContentsMargins(150 / kTwips, 0, 200 / kTwips, 165 / kTwips);
-    inside->addLayout(filters);
-    inside->addWidget(grid_, 1);
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(tabs_);
-    all->addLayout(inside, 1);
-    all->addWidget(commandBar_);
+    QPushButton* cmdFind = button("CmdFind", "查找", 60);
+    cmdAdd_ = button("CmdAdd", "增加...", 1557);
+    cmdEdit_ = button("cmdEdit", "修改...", 3054);
+    cmdDel_ = button("CmdDel", "删除", 4551);
+    QPushButton* cmdPrint = button("cmdPrint", "打印", 6048);
+    QPushButton* cmdClose = button("cmdClose", "关闭", 7545);
 
     connect(cmdFind, &QPushButton::clicked, this, &dlgGoods::Find);
     connect(cmdAdd_, &QPushButton::clicked, this, &dlgGoods::Add);
@@ -138,18 +138,23 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     connect(cmdPrint, &QPushButton::clicked, this, &dlgGoods::Print);
     connect(cmdClose, &QPushButton::clicked, this, [this] { closeWith(true); });
     connect(cmdGo, &QPushButton::clicked, this, &dlgGoods::Filter);
+    // A class chosen from the list fills the sub-class box anew; Enter on a typed class does not.
     connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
+    cboClass_->lineEdit()->installEventFilter(this);
     connect(grid_, &ListGrid::deletePressed, this, &dlgGoods::Delete);
     connect(grid_, &ListGrid::enterPressed, this, [this] {
         if (args_.Command == kPick)
             closeWith(true);
     });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] {
+    // A double-click anywhere in the grid, its heading too, acts on the current row.
+    const auto doubleClicked = [this] {
         if (args_.Command == kPick)
             closeWith(true);
         else
             Edit();
-    });
+    };
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, doubleClicked);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, doubleClicked);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString tag = tabs_->tabData(index).toString();
         if (tag.isEmpty() || tag == tabs_->property("shown").toString())
@@ -219,12 +224,6 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
         commandBar_->hide();
         commandBar_->setEnabled(false);
     }
-    // The command bar stands 50 twips above the window's bottom and the body ends 100 twips above
-    // the bar; without the bar the body ends 100 twips above the window's bottom.
-    QMargins edges = layout()->contentsMargins();
-    edges.setBottom((updateMode() ? 50 : 100) / kTwips);
-    layout()->setContentsMargins(edges);
-    layout()->setSpacing(100 / kTwips);
     tabs_->blockSignals(true);
     for (int i = 0; i < tabList.size(); ++i) {
         tabs_->addTab(tabList[i].first);
@@ -232,7 +231,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     }
     tabs_->blockSignals(false);
     tabs_->setProperty("shown", tabList[0].second);
-    layout()->activate();  // the grid has its height before its rows are sized to it
+    placeControls();  // the grid has its height before its rows are sized to it
     applyKind(tabList[0].second, tabList[0].first);
     if (args_.Command == u"ERROR")
         return;
@@ -264,6 +263,7 @@ void dlgGoods::applyKind(const QString& word, const QString& title)
         dialogLeft_ = QString::number(active_.x() * kTwips + kind_.dialogLeft);
         setWindowTitle(kind_.caption);
         storagePanel_->setVisible(kind_.warehousePanel);
+        placeControls();  // the class filter beside the warehouse filter, or in its place
         cmdAdd_->setEnabled(kind_.add);
         cmdEdit_->setEnabled(kind_.edit);
         cmdDel_->setEnabled(kind_.del);
@@ -516,19 +516,41 @@ void dlgGoods::Print() { PrintListReport(kind_.reportId, args_.Kind, this); }
 void dlgGoods::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        CentreOnScreen(*this);  // whatever window opened it
+    }
     active_ = pos();
-    placeBody();
+    placeControls();
 }
 
 void dlgGoods::resizeEvent(QResizeEvent* event)
 {
     ListWindow::resizeEvent(event);
-    placeBody();  // the layout has placed the tab row and the command bar by now
+    placeControls();
 }
 
-void dlgGoods::placeBody()
+void dlgGoods::placeControls()
 {
-    tabBody_->span((commandBar_->isHidden() ? height() : commandBar_->y()) - 100 / kTwips);
+    // The command bar keeps its left and width and stands 50 twips above the window's bottom; the
+    // tab strip keeps its left and top, as wide as the window less its left on both sides, down to
+    // 100 twips above the bar, or above the window's bottom while the bar is hidden. The list stands
+    // 150 twips inside the strip on the left, 200 on the right and 165 above its bottom.
+    const int barTop = commandBar_->isHidden() ? height() : height() - commandBar_->height() - 50 / kTwips;
+    commandBar_->move(commandBar_->x(), barTop);
+    const QPoint strip = tabs_->pos();
+    tabs_->setGeometry(strip.x(), strip.y(), std::max(0, width() - 2 * strip.x()), tabs_->sizeHint().height());
+    const int stripBottom = barTop - 100 / kTwips;
+    tabBody_->span(stripBottom);
+    // The filters and the list stand under the tab row as drawn; a taller row moves them down with it.
+    const int below = std::max(0, tabs_->height() - TwipsToPixels(375));
+    storagePanel_->move(TwipsToPixels(375), TwipsToPixels(570) + below);
+    const int classLeft = storagePanel_->isHidden() ? storagePanel_->x()
+                                                    : storagePanel_->x() + storagePanel_->width() + TwipsToPixels(100);
+    classPanel_->move(classLeft, TwipsToPixels(510) + below);
+    const int gridLeft = strip.x() + 150 / kTwips, gridTop = TwipsToPixels(1020) + below;
+    const int gridRight = strip.x() + tabs_->width() - 200 / kTwips, gridBottom = stripBottom - 165 / kTwips;
+    grid_->setGeometry(gridLeft, gridTop, std::max(0, gridRight - gridLeft), std::max(0, gridBottom - gridTop));
 }
 
 bool dlgGoods::event(QEvent* event)
@@ -541,6 +563,11 @@ bool dlgGoods::event(QEvent* event)
 
 bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cboClass_->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
     // The grid taking the focus with no row current starts on the first row under the heading (a
     // filler row when the list is empty), and the current row is selected whole.
     if (watched == grid_ && event->type() == QEvent::FocusIn && grid_->rowCount() > 0) {

@@ -55,9 +55,9 @@ private:
     void applyKind(const QString& word, const QString& title);
     int visibleRows() const;
     void fillSubClasses();
-    // The tab strip's body runs down to 100 twips above the command bar, or above the window's
-    // bottom while the bar is hidden.
-    void placeBody();
+    // Places the controls for the window's size: the tab strip's body runs down to 100 twips above
+    // the command bar, or above the window's bottom while the bar is hidden.
+    void placeControls();
     void reloadClasses();
     // `stock` goes in and out with the dialog; `again` shows it again with what was typed.
     bool openDialog(const QString& mode, QStringList& slots, const QString& flag, QVector<WarehouseQty>& stock, bool& classesChanged,
@@ -74,6 +74,7 @@ private:
     QString error_;
     bool loading_ = true;
     bool unloaded_ = false;
+    bool shown_ = false;
     QPoint active_;
     GoodsKind kind_;
     QString dialogTop_, dialogLeft_;  // where the kind applied last places its record dialogs (twips)

@@ -2,6 +2,7 @@
 #include "dlggoods_dlg.h"
 #include "dlggoods.h"
 #include "formdriving.h"
+#include "formutilities.h"
 #include "dlgset.h"
 #include "mdfixture.h"
 #include "reportwindow.h"
@@ -9,9 +10,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -1220,3 +1224,112 @@ TEST_P(GoodsList, TheClassBoxesKeepWhatIsTyped)
 }
 
 } // namespace
+
+// Whatever window opens it, the list stands in the middle of the screen (its frame aside).
+TEST_P(GoodsList, StandsInTheMiddleOfTheScreen)
+{
+    QWidget opener;
+    opener.setGeometry(0, 0, 120, 90);
+    opener.show();
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a, &opener);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QPoint off = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
+}
+
+// A double-click on the grid's heading is one in the grid: a picker closes on the current row.
+TEST_P(GoodsList, ADoubleClickOnTheHeadingClosesAPicker)
+{
+    GoodsListArgs& a = args("GET_GOODS", "获取编码");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QHeaderView* heading = w.grid()->horizontalHeader();
+    QTest::mouseDClick(heading->viewport(), Qt::LeftButton, {}, QPoint(heading->sectionViewportPosition(1) + 5, heading->height() / 2));
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(a.Code, QStringLiteral("F01"));
+}
+
+// Only choosing a class from the class box's list fills the sub-class box anew: Enter on a listed
+// class leaves the sub-class typed before.
+TEST_P(GoodsList, EnterInTheClassBoxLeavesTheSubClassBox)
+{
+    exec(QStringLiteral("INSERT INTO MMClass2 (FClass1, FClass2) VALUES ('美发', '烫染')"));
+    GoodsListArgs& a = args("MMGoods");
+    dlgGoods w(a);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    auto* classes = w.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+    auto* subclasses = w.findChild<QComboBox*>(QStringLiteral("Cbo_1"));
+    subclasses->setEditText(QStringLiteral("造型"));
+    classes->setFocus();
+    classes->lineEdit()->insert(QStringLiteral("美发"));  // typed
+    QTest::keyClick(classes->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(subclasses->currentText(), QStringLiteral("造型"));
+    EXPECT_EQ(subclasses->count(), 0);
+    classes->showPopup();  // chosen from the list: the sub-classes of the class, the typed one gone
+    classes->view()->setCurrentIndex(classes->model()->index(classes->findText(QStringLiteral("美发")), 0));
+    QTest::keyClick(classes->view(), Qt::Key_Return);
+    EXPECT_EQ(classes->currentText(), QStringLiteral("美发"));
+    EXPECT_EQ(subclasses->count(), 1);
+    EXPECT_EQ(subclasses->currentText(), QString());
+}
+
+// The controls stand where the window was drawn: the tab strip at 120, 135, the warehouse filter at
+// 375, the class filter at 375 or 100 twips right of the warehouse filter, with its boxes and 筛选>
+// at their places, the list at 270, 1020; the command bar at 705, 8745 wide, with its six buttons of
+// 1200 x 300 at top 60. A larger window moves the bar down and widens the list, nothing else.
+TEST_P(GoodsList, ControlsStandAtTheirDesignPlaces)
+{
+    G().OperatorRights = QStringLiteral("SP=T,KCCX=T");
+    const auto px = [](int twips) { return TwipsToPixels(twips); };
+    for (const char* kind : {"MMGOODS", "STOCK"}) {
+        SCOPED_TRACE(kind);
+        const bool stock = QString::fromLatin1(kind) == u"STOCK";
+        GoodsListArgs& a = args(kind);
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            QApplication::processEvents();
+            const auto at = [&](const char* name) {
+                const QWidget* c = w.findChild<QWidget*>(QString::fromLatin1(name));
+                return QRect(c->mapTo(&w, QPoint()), c->size());
+            };
+            const auto in = [&](const char* name) { return w.findChild<QWidget*>(QString::fromLatin1(name))->geometry(); };
+            EXPECT_EQ(at("tbsOptions").topLeft(), QPoint(px(120), px(135)));
+            const int below = w.tabs()->height() - px(375);  // a taller tab row moves what stands under it
+            const int classLeft = stock ? px(375) + px(2760) + px(100) : px(375);
+            EXPECT_EQ(at("Pic_0").topLeft(), QPoint(classLeft, px(510) + below));
+            // A caption wider in this font than its place pushes the box beside it along.
+            const auto after = [&](const char* caption, int left) {
+                for (const QLabel* l : w.findChildren<QLabel*>())
+                    if (l->text() == QString::fromUtf8(caption)) return std::max(px(left), l->geometry().right() + 1);
+                return -1;
+            };
+            EXPECT_EQ(in("Cbo_0").topLeft(), QPoint(after("大类：", 600), px(75)));
+            EXPECT_EQ(in("Cbo_1").topLeft(), QPoint(after("小类：", 3495), px(75)));
+            EXPECT_EQ(in("Cbo_1").width(), px(2220));
+            EXPECT_EQ(in("cmdGO").topLeft(), QPoint(px(5850), px(90)));
+            EXPECT_EQ(in("cmdGO").width(), px(645));
+            if (stock) {
+                EXPECT_EQ(at("Pic_3").topLeft(), QPoint(px(375), px(570) + below));
+                EXPECT_EQ(in("Cbo_2").topLeft(), QPoint(after("仓库：", 525), 0));
+            } else {
+                EXPECT_EQ(at("Pic_2").left(), px(705));
+                EXPECT_EQ(at("Pic_2").width(), px(8745));
+                const char* buttons[] = {"CmdFind", "CmdAdd", "cmdEdit", "CmdDel", "cmdPrint", "cmdClose"};
+                const int lefts[] = {60, 1557, 3054, 4551, 6048, 7545};
+                for (int i = 0; i < 6; ++i)
+                    EXPECT_EQ(in(buttons[i]), QRect(px(lefts[i]), px(60), px(1200), px(300))) << buttons[i];
+            }
+            EXPECT_EQ(at("HFG").topLeft(), QPoint(px(270), px(1020) + below));
+            w.resize(w.width() + 200, w.height() + 100);
+        }
+    }
+}
