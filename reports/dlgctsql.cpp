@@ -306,10 +306,10 @@ QString ConditionValueEditor::value() const
 // The keys of a condition cell's editor. The field, comparison and joining-word lists take no
 // typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right
-// and takes no other key, Enter, Escape and those that would open it included: the mouse opens it. The
-// value boxes take the characters of their type. Tab hands the value to the cell and moves on to
-// the next cell, Shift+Tab to the one before, each opening its editor; Enter does the same but in
-// a value's list.
+// and takes no other key, those that would open it included: the mouse opens it. The value boxes
+// take the characters of their type. Tab hands the value to the cell and moves on to the next cell,
+// Shift+Tab to the one before, each opening its editor. Enter presses 确定 and Esc 取消, as in every
+// editor of the wizard; a list's open drop-down keeps both for itself.
 // A condition value list that takes no typing (its property), and the permission fields of the
 // card tables whose values are the words 允许 and 禁止.
 const char* const kFixedList = "salonFixedList";
@@ -317,8 +317,8 @@ const QStringList kPermissionFields{S("充值"), S("积分"), S("折扣"), S("�
 
 class ConditionKeys : public QObject {
 public:
-    ConditionKeys(QAbstractItemDelegate* delegate, QWidget* editor, QTableWidget* grid, int row, int column)
-        : QObject(editor), delegate_(delegate), editor_(editor), grid_(grid), row_(row), column_(column)
+    ConditionKeys(DlgCtSQL* wizard, QAbstractItemDelegate* delegate, QWidget* editor, QTableWidget* grid, int row, int column)
+        : QObject(editor), wizard_(wizard), delegate_(delegate), editor_(editor), grid_(grid), row_(row), column_(column)
     {
     }
     void watch(QWidget* w) { w->installEventFilter(this); }
@@ -362,8 +362,13 @@ protected:
         auto* fixedList = qobject_cast<QComboBox*>(editor_);
         if (fixedList && !fixedList->property(kFixedList).toBool()) fixedList = nullptr;
         QComboBox* valueList = combo && qobject_cast<ConditionValueEditor*>(editor_) ? combo : fixedList;
-        if (valueList && (k == Qt::Key_Return || k == Qt::Key_Enter)) return true;
-        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+            // A key of a drop-down opened over the editor (a list's, a date's calendar) is the drop-down's.
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != editor_->window()) return false;
+            (k == Qt::Key_Escape ? wizard_->cancelButton() : wizard_->okButton())->click();
+            return true;
+        }
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
             Q_EMIT delegate_->commitData(editor_);
             // From the joining word the walk goes on to the next row's field, and back from a field
@@ -377,7 +382,6 @@ protected:
             Q_EMIT delegate_->closeEditor(editor_, back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
             return true;
         }
-        if (k == Qt::Key_Escape) return valueList != nullptr;  // a value's list takes no Escape either
         if (valueList) {
             if (k == Qt::Key_Left || k == Qt::Key_Right) {
                 const int at = std::clamp(valueList->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, valueList->count() - 1);
@@ -404,6 +408,7 @@ protected:
     }
 
 private:
+    DlgCtSQL* wizard_;
     QAbstractItemDelegate* delegate_;
     QWidget* editor_;
     QTableWidget* grid_;
@@ -603,18 +608,18 @@ public:
             editor->installEventFilter(keys);
             return editor;
         }
-        auto* keys = new ConditionKeys(const_cast<WizardDelegate*>(this), editor, w_->conditions_[grid_], index.row(), index.column());
+        auto* keys = new ConditionKeys(w_, const_cast<WizardDelegate*>(this), editor, w_->conditions_[grid_], index.row(), index.column());
         keys->watch(editor);
         for (QWidget* child : editor->findChildren<QWidget*>()) keys->watch(child);
         return editor;
     }
 
-    // Enter and Tab in a condition cell's editor are its own keys: they move on past the marker
-    // column (the delegate's own handling would stop there, or only close it). An output cell's editor takes neither Enter nor Esc: they press the dialog's
-    // default and cancel buttons, 确定 taking the editor's text with it.
+    // Tab in a condition cell's editor is its own key: it moves on past the marker column (the
+    // delegate's own handling would stop there). No cell's editor takes Enter or Esc: they press the
+    // dialog's default and cancel buttons, 确定 taking the editor's value with it.
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (grid_ == 2 && event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
                 (k == Qt::Key_Escape ? w_->cancelButton() : w_->okButton())->click();
@@ -623,12 +628,8 @@ public:
         }
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && k == Qt::Key_Escape && editor->property(kFixedList).toBool()) return true;
-            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter) && editor->property(kFixedList).toBool())
-                return true;  // a value's list takes no Enter
-            // Enter and Tab move on by the editor's own keys.
-            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab)) return false;
+            // Tab moves on by the editor's own keys.
+            if (qobject_cast<QWidget*>(object) && (k == Qt::Key_Tab || k == Qt::Key_Backtab)) return false;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
