@@ -120,8 +120,10 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             pickers_[i] = picker(i, kind.startsWith(S("日期")));
             if (dateTime) timePickers_[i] = picker(i, false);
         } else {
+            // The boxes stand without borders; a value's box has its tip, a period's none.
             boxes_[i] = new QLineEdit(details_);
-            boxes_[i]->setToolTip(S("指定条件值"));
+            boxes_[i]->setFrame(false);
+            if (!kind.startsWith(S("期间"))) boxes_[i]->setToolTip(S("指定条件值"));
             // The key filter goes by the box's type: numbers and periods take digits (and a point
             // and a sign for numbers), texts take everything.
             setFieldTag(boxes_[i], kind.startsWith(S("期间")) ? QStringLiteral("-3")
@@ -689,9 +691,9 @@ public:
                     // The value boxes filter keys by the field's type code (a period's by its own).
                     const WizardField* f = w_->fieldOf(cellText(w_->conditions_[grid_], row, CondField).trimmed());
                     for (int i = 0; i < 2; ++i) {
-                        if (!panel->box(i)) continue;
+                        if (!panel->box(i) || kind.startsWith(S("期间"))) continue;
                         panel->box(i)->setToolTip(like ? wildcards : S("指定条件值"));
-                        if (!kind.startsWith(S("期间"))) setFieldTag(panel->box(i), QString::number(f ? f->type : 0));
+                        setFieldTag(panel->box(i), QString::number(f ? f->type : 0));
                     }
                     return panel;
                 }

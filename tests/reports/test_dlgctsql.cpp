@@ -2063,6 +2063,31 @@ TEST_P(QueryWizard, EnterInAConditionEditorConfirmsAndEscCancels)
     }
 }
 
+// The value and period boxes stand without borders; the value boxes carry their tip by the
+// comparison, the period boxes none.
+TEST_P(QueryWizard, ValueBoxesHaveNoBordersAndOnlyTheValueBoxesTips)
+{
+    storeGeneralConditions({{S("消费金额"), S("范围"), S("1 至 2"), S("AND")},
+                            {S("消费金额"), S("LIKE"), S("1"), S("AND")},
+                            {S("期间"), S("范围"), S("200701 至 200702"), {}}});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    const char* tips[] = {"指定条件值", "可以使用通配符：'*'任意多字符，'?'任意一个字符）", ""};
+    for (int row = 0; row < 3; ++row) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        ASSERT_TRUE(panel) << row;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(panel->box(i)->hasFrame()) << row << " " << i;
+            EXPECT_EQ(panel->box(i)->toolTip(), S(tips[row])) << row << " " << i;
+        }
+    }
+    g->setCurrentItem(nullptr);
+}
+
 // What an input method commits into a condition cell counts as typed: the field, comparison and
 // joining-word lists and a value's mode list take none of it, a value box the characters its key
 // filter lets pass.
