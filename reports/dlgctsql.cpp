@@ -136,7 +136,6 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
                 periodButtons_[i]->setText(QStringLiteral("…"));
                 line->addWidget(periodButtons_[i]);
                 periodButtons_[i]->installEventFilter(this);
-                connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] { choosePeriod(i); });
             }
         }
         if (i == 0) {
@@ -167,8 +166,8 @@ void ConditionValueEditor::choosePeriod(int i)
 
 bool ConditionValueEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    // Any mouse button released over a period button opens the menu (the left one by its click).
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+    // Any mouse button released over a period button opens the menu; the keyboard's press opens none.
+    if (event->type() == QEvent::MouseButtonRelease)
         for (int i = 0; i < 2; ++i)
             if (watched == periodButtons_[i]) choosePeriod(i);
     return QWidget::eventFilter(watched, event);

@@ -1057,10 +1057,22 @@ TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
         sub->setActiveAction(sub->actions().constFirst());
         QTest::keyClick(sub, Qt::Key_Return);
     });
-    p.periodButton(1)->click();
+    QTest::mouseClick(p.periodButton(1), Qt::LeftButton);
     EXPECT_EQ(p.box(0)->text(), S("200612"));
     EXPECT_EQ(p.box(1)->text(), S("200701"));
     EXPECT_EQ(p.value(), S("200612 至 200701"));
+    // Only a mouse button released over the button opens the menu: the keyboard's press opens none.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = true;
+            menu->close();
+        }
+    });
+    p.periodButton(0)->setFocus();
+    QTest::keyClick(p.periodButton(0), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
 
 }
 
