@@ -139,7 +139,11 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             }
         }
         if (i == 0) {
-            to_ = new QLabel(S("至"), details_);
+            // Between the ends a disabled box shows "至".
+            to_ = new QLineEdit(S("至"), details_);
+            to_->setEnabled(false);
+            to_->setAlignment(Qt::AlignCenter);
+            to_->setFixedWidth(to_->fontMetrics().horizontalAdvance(to_->text()) + 10);
             line->addWidget(to_);
         }
     }

@@ -2075,8 +2075,8 @@ TEST_P(QueryWizard, EnterInAConditionEditorConfirmsAndEscCancels)
     }
 }
 
-// The value and period boxes stand without borders; the value boxes carry their tip by the
-// comparison, the period boxes none.
+// The value and period boxes stand without borders, a disabled box showing "至" between them; the
+// value boxes carry their tip by the comparison, the period boxes none.
 TEST_P(QueryWizard, ValueBoxesHaveNoBordersAndOnlyTheValueBoxesTips)
 {
     storeGeneralConditions({{S("消费金额"), S("范围"), S("1 至 2"), S("AND")},
@@ -2092,6 +2092,10 @@ TEST_P(QueryWizard, ValueBoxesHaveNoBordersAndOnlyTheValueBoxesTips)
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 3)).center());
         auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
         ASSERT_TRUE(panel) << row;
+        // Between the ends a disabled text box shows "至".
+        const QList<QLineEdit*> boxes = panel->findChildren<QLineEdit*>();
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const QLineEdit* b) { return b->text() == S("至") && !b->isEnabled(); }))
+            << row;
         for (int i = 0; i < 2; ++i) {
             EXPECT_FALSE(panel->box(i)->hasFrame()) << row << " " << i;
             EXPECT_EQ(panel->box(i)->toolTip(), S(tips[row])) << row << " " << i;
