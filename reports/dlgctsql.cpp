@@ -133,7 +133,7 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             if (kind.startsWith(S("期间"))) {
                 boxes_[i]->setAlignment(Qt::AlignCenter);
                 periodButtons_[i] = new QToolButton(details_);
-                periodButtons_[i]->setText(QStringLiteral("…"));
+                periodButtons_[i]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
                 line->addWidget(periodButtons_[i]);
                 periodButtons_[i]->installEventFilter(this);
             }

@@ -1044,6 +1044,7 @@ TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
     QTest::mouseClick(p.periodButton(0), Qt::LeftButton, {}, QPoint(5, 6));
     EXPECT_EQ(shownAt, p.periodButton(0)->mapToGlobal(QPoint(-75, 17)));
     EXPECT_TRUE(p.periodButton(0)->toolTip().isEmpty());
+    EXPECT_TRUE(p.periodButton(0)->text().isEmpty() && !p.periodButton(0)->icon().isNull());  // a picture button
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
