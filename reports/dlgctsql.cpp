@@ -120,8 +120,10 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             pickers_[i] = picker(i, kind.startsWith(S("日期")));
             if (dateTime) timePickers_[i] = picker(i, false);
         } else {
+            // The boxes stand without borders; a value's box has its tip, a period's none.
             boxes_[i] = new QLineEdit(details_);
-            boxes_[i]->setToolTip(S("指定条件值"));
+            boxes_[i]->setFrame(false);
+            if (!kind.startsWith(S("期间"))) boxes_[i]->setToolTip(S("指定条件值"));
             // The key filter goes by the box's type: numbers and periods take digits (and a point
             // and a sign for numbers), texts take everything.
             setFieldTag(boxes_[i], kind.startsWith(S("期间")) ? QStringLiteral("-3")
@@ -131,14 +133,17 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             if (kind.startsWith(S("期间"))) {
                 boxes_[i]->setAlignment(Qt::AlignCenter);
                 periodButtons_[i] = new QToolButton(details_);
-                periodButtons_[i]->setText(QStringLiteral("…"));
+                periodButtons_[i]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
                 line->addWidget(periodButtons_[i]);
                 periodButtons_[i]->installEventFilter(this);
-                connect(periodButtons_[i], &QToolButton::clicked, this, [this, i] { choosePeriod(i); });
             }
         }
         if (i == 0) {
-            to_ = new QLabel(S("至"), details_);
+            // Between the ends a disabled box shows "至".
+            to_ = new QLineEdit(S("至"), details_);
+            to_->setEnabled(false);
+            to_->setAlignment(Qt::AlignCenter);
+            to_->setFixedWidth(to_->fontMetrics().horizontalAdvance(to_->text()) + 10);
             line->addWidget(to_);
         }
     }
@@ -165,8 +170,8 @@ void ConditionValueEditor::choosePeriod(int i)
 
 bool ConditionValueEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    // Any mouse button released over a period button opens the menu (the left one by its click).
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+    // Any mouse button released over a period button opens the menu; the keyboard's press opens none.
+    if (event->type() == QEvent::MouseButtonRelease)
         for (int i = 0; i < 2; ++i)
             if (watched == periodButtons_[i]) choosePeriod(i);
     return QWidget::eventFilter(watched, event);
@@ -306,10 +311,10 @@ QString ConditionValueEditor::value() const
 // The keys of a condition cell's editor. The field, comparison and joining-word lists take no
 // typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right
-// and takes no other key, Enter, Escape and those that would open it included: the mouse opens it. The
-// value boxes take the characters of their type. Tab hands the value to the cell and moves on to
-// the next cell, Shift+Tab to the one before, each opening its editor; Enter does the same but in
-// a value's list.
+// and takes no other key, those that would open it included: the mouse opens it. The value boxes
+// take the characters of their type. Tab hands the value to the cell and moves on to the next cell,
+// Shift+Tab to the one before, each opening its editor. Enter presses 确定 and Esc 取消, as in every
+// editor of the wizard; a list's open drop-down keeps both for itself.
 // A condition value list that takes no typing (its property), and the permission fields of the
 // card tables whose values are the words 允许 and 禁止.
 const char* const kFixedList = "salonFixedList";
@@ -317,8 +322,8 @@ const QStringList kPermissionFields{S("充值"), S("积分"), S("折扣"), S("�
 
 class ConditionKeys : public QObject {
 public:
-    ConditionKeys(QAbstractItemDelegate* delegate, QWidget* editor, QTableWidget* grid, int row, int column)
-        : QObject(editor), delegate_(delegate), editor_(editor), grid_(grid), row_(row), column_(column)
+    ConditionKeys(DlgCtSQL* wizard, QAbstractItemDelegate* delegate, QWidget* editor, QTableWidget* grid, int row, int column)
+        : QObject(editor), wizard_(wizard), delegate_(delegate), editor_(editor), grid_(grid), row_(row), column_(column)
     {
     }
     void watch(QWidget* w) { w->installEventFilter(this); }
@@ -362,8 +367,13 @@ protected:
         auto* fixedList = qobject_cast<QComboBox*>(editor_);
         if (fixedList && !fixedList->property(kFixedList).toBool()) fixedList = nullptr;
         QComboBox* valueList = combo && qobject_cast<ConditionValueEditor*>(editor_) ? combo : fixedList;
-        if (valueList && (k == Qt::Key_Return || k == Qt::Key_Enter)) return true;
-        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+            // A key of a drop-down opened over the editor (a list's, a date's calendar) is the drop-down's.
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != editor_->window()) return false;
+            (k == Qt::Key_Escape ? wizard_->cancelButton() : wizard_->okButton())->click();
+            return true;
+        }
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
             Q_EMIT delegate_->commitData(editor_);
             // From the joining word the walk goes on to the next row's field, and back from a field
@@ -377,7 +387,6 @@ protected:
             Q_EMIT delegate_->closeEditor(editor_, back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
             return true;
         }
-        if (k == Qt::Key_Escape) return valueList != nullptr;  // a value's list takes no Escape either
         if (valueList) {
             if (k == Qt::Key_Left || k == Qt::Key_Right) {
                 const int at = std::clamp(valueList->currentIndex() + (k == Qt::Key_Left ? -1 : 1), 0, valueList->count() - 1);
@@ -404,6 +413,7 @@ protected:
     }
 
 private:
+    DlgCtSQL* wizard_;
     QAbstractItemDelegate* delegate_;
     QWidget* editor_;
     QTableWidget* grid_;
@@ -603,18 +613,18 @@ public:
             editor->installEventFilter(keys);
             return editor;
         }
-        auto* keys = new ConditionKeys(const_cast<WizardDelegate*>(this), editor, w_->conditions_[grid_], index.row(), index.column());
+        auto* keys = new ConditionKeys(w_, const_cast<WizardDelegate*>(this), editor, w_->conditions_[grid_], index.row(), index.column());
         keys->watch(editor);
         for (QWidget* child : editor->findChildren<QWidget*>()) keys->watch(child);
         return editor;
     }
 
-    // Enter and Tab in a condition cell's editor are its own keys: they move on past the marker
-    // column (the delegate's own handling would stop there, or only close it). An output cell's editor takes neither Enter nor Esc: they press the dialog's
-    // default and cancel buttons, 确定 taking the editor's text with it.
+    // Tab in a condition cell's editor is its own key: it moves on past the marker column (the
+    // delegate's own handling would stop there). No cell's editor takes Enter or Esc: they press the
+    // dialog's default and cancel buttons, 确定 taking the editor's value with it.
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (grid_ == 2 && event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
                 (k == Qt::Key_Escape ? w_->cancelButton() : w_->okButton())->click();
@@ -623,12 +633,8 @@ public:
         }
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(object);
-            if (editor && k == Qt::Key_Escape && editor->property(kFixedList).toBool()) return true;
-            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter) && editor->property(kFixedList).toBool())
-                return true;  // a value's list takes no Enter
-            // Enter and Tab move on by the editor's own keys.
-            if (editor && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab)) return false;
+            // Tab moves on by the editor's own keys.
+            if (qobject_cast<QWidget*>(object) && (k == Qt::Key_Tab || k == Qt::Key_Backtab)) return false;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -688,9 +694,9 @@ public:
                     // The value boxes filter keys by the field's type code (a period's by its own).
                     const WizardField* f = w_->fieldOf(cellText(w_->conditions_[grid_], row, CondField).trimmed());
                     for (int i = 0; i < 2; ++i) {
-                        if (!panel->box(i)) continue;
+                        if (!panel->box(i) || kind.startsWith(S("期间"))) continue;
                         panel->box(i)->setToolTip(like ? wildcards : S("指定条件值"));
-                        if (!kind.startsWith(S("期间"))) setFieldTag(panel->box(i), QString::number(f ? f->type : 0));
+                        setFieldTag(panel->box(i), QString::number(f ? f->type : 0));
                     }
                     return panel;
                 }

@@ -87,7 +87,7 @@ private:
     QDateTimeEdit* timePickers_[2] = {};
     QToolButton* periodButtons_[2] = {};
     std::unique_ptr<QMenu> periodMenu_;
-    QLabel* to_ = nullptr;
+    QLineEdit* to_ = nullptr;
     QWidget* details_ = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -1062,6 +1063,7 @@ TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
     QTest::mouseClick(p.periodButton(0), Qt::LeftButton, {}, QPoint(5, 6));
     EXPECT_EQ(shownAt, p.periodButton(0)->mapToGlobal(QPoint(-75, 17)));
     EXPECT_TRUE(p.periodButton(0)->toolTip().isEmpty());
+    EXPECT_TRUE(p.periodButton(0)->text().isEmpty() && !p.periodButton(0)->icon().isNull());  // a picture button
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
@@ -1075,16 +1077,28 @@ TEST_P(QueryWizard, PeriodButtonsFillTheirBoxFromTheAccountingPeriods)
         sub->setActiveAction(sub->actions().constFirst());
         QTest::keyClick(sub, Qt::Key_Return);
     });
-    p.periodButton(1)->click();
+    QTest::mouseClick(p.periodButton(1), Qt::LeftButton);
     EXPECT_EQ(p.box(0)->text(), S("200612"));
     EXPECT_EQ(p.box(1)->text(), S("200701"));
     EXPECT_EQ(p.value(), S("200612 至 200701"));
+    // Only a mouse button released over the button opens the menu: the keyboard's press opens none.
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = true;
+            menu->close();
+        }
+    });
+    p.periodButton(0)->setFocus();
+    QTest::keyClick(p.periodButton(0), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
 
 }
 
 // The keys of the condition cells: the lists take no typing, Backspace empties a row's field, the
 // value's mode list steps with Left and Right only, a number box takes a number's characters, and
-// Enter or Tab moves on to the next cell with its editor open.
+// Tab moves on to the next cell with its editor open.
 TEST_P(QueryWizard, ConditionCellKeys)
 {
     QueryWizardArgs a = args();
@@ -1100,7 +1114,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     QTest::keyClicks(field, S("abc"));
     EXPECT_EQ(field->currentText(), QString());  // the blank cell stays blank
     field->setCurrentIndex(field->findText(S("消费金额")));
-    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(text(0, 1), S("消费金额"));
     EXPECT_EQ(g->currentColumn(), 2);
     auto* symbol = qobject_cast<QComboBox*>(editor());
@@ -1126,7 +1140,7 @@ TEST_P(QueryWizard, ConditionCellKeys)
     value->box(0)->clear();
     QTest::keyClicks(value->box(0), S("1x2.5"));
     EXPECT_EQ(value->box(0)->text(), S("12.5"));
-    QTest::keyClick(value->box(0), Qt::Key_Return);
+    QTest::keyClick(value->box(0), Qt::Key_Tab);
     EXPECT_EQ(text(0, 3), S("12.5"));
     EXPECT_EQ(g->currentColumn(), 4);
 
@@ -1501,8 +1515,8 @@ TEST_P(QueryWizard, AFixedDialogWithItsControlsInTheirPlaces)
 }
 
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right;
-// every other key does nothing, Enter, Escape and the keys that would open the list included. Tab leaves it,
-// handing the value to the cell.
+// every other key does nothing, the keys that would open the list included. Tab leaves it, handing
+// the value to the cell.
 TEST_P(QueryWizard, ValueListsStepWithLeftAndRightAndTakeNoOtherKey)
 {
     exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -1530,7 +1544,7 @@ TEST_P(QueryWizard, ValueListsStepWithLeftAndRightAndTakeNoOtherKey)
         ASSERT_TRUE(list) << l.row;
         const int at = list->currentIndex();
         for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_F4, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space,
-                                Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_A})
+                                Qt::Key_A})
             QTest::keyClick(list, k);
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
         EXPECT_EQ(list->currentIndex(), at) << l.row;
@@ -1988,6 +2002,142 @@ TEST_P(QueryWizard, EnterInAnOutputCellConfirmsAndEscCancels)
     }
 }
 
+// A condition cell's editor takes neither Enter nor Esc: Enter presses 确定, which stores the
+// definition with the editor's value and closes the wizard; Esc presses 取消, which closes it
+// storing nothing. A list's open drop-down keeps both keys: Enter takes its entry, Esc closes it.
+TEST_P(QueryWizard, EnterInAConditionEditorConfirmsAndEscCancels)
+{
+    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+         {S("SALES"), S("充值"), S("FRecharge"), 11, false, 9003});
+    const QVector<DefinitionCondition> basic{{S("消费金额"), S(">"), S("<全部>"), S("AND")},
+                                             {S("充值"), S("="), S("允许"), S("AND")},
+                                             {S("期间"), S("="), S("当前期间"), {}}};
+    // What the user does in the open editor before the key: nothing, a step with Left or Right,
+    // "<指定>" and a value typed into the first box, or a text typed into an editable list.
+    enum Act { None, Right, Own, Typed };
+    const struct {
+        int grid, row, column;
+        Act act;
+        const char* typed;
+        Qt::Key key;
+        const char* stored;  // the edited condition as stored: field|comparison|value|joining word
+    } cases[] = {
+        {0, 0, 1, None, nullptr, Qt::Key_Return, "消费金额|>|<全部>|AND"},
+        {0, 0, 2, Right, nullptr, Qt::Key_Enter, "消费金额|>=|<全部>|AND"},
+        {0, 0, 4, Right, nullptr, Qt::Key_Return, "消费金额|>|<全部>|OR"},
+        {0, 0, 3, Right, nullptr, Qt::Key_Return, "消费金额|>|<空值>|AND"},
+        {0, 0, 3, Own, "7", Qt::Key_Return, "消费金额|>|7|AND"},
+        {0, 1, 3, Right, nullptr, Qt::Key_Return, "充值|=|禁止|AND"},
+        {0, 2, 3, Own, "200705", Qt::Key_Enter, "期间|=|200705|"},
+        {1, 0, 3, Typed, "Z1", Qt::Key_Return, "客户|LIKE|Z1|"},
+        {0, 0, 1, None, nullptr, Qt::Key_Escape, nullptr},
+        {0, 0, 3, Own, "7", Qt::Key_Escape, nullptr},
+        {0, 1, 3, Right, nullptr, Qt::Key_Escape, nullptr},
+        {1, 0, 3, Typed, "Z1", Qt::Key_Escape, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string at = std::to_string(c.grid) + "," + std::to_string(c.row) + "," + std::to_string(c.column) + " " +
+                               std::to_string(c.key);
+        exec(QStringLiteral("DELETE FROM OUTINI WHERE ID = ?"), {1001});
+        {
+            AisUse use;
+            WriteReportDefinition(use.connection(), 150,
+                                  ReportDefinition{S("键"), 0, S("SALES"), {}, {}, basic, {{S("客户"), S("LIKE"), S("O'*"), {}}},
+                                                   {{S("金额"), S("消费金额"), {}, {}, S("Yes")}}});
+        }
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QTableWidget* g = w.conditionGrid(c.grid);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(c.row, c.column)).center());
+        QWidget* editor = openEditor(g);
+        ASSERT_TRUE(editor) << at;
+        auto* panel = qobject_cast<ConditionValueEditor*>(editor);
+        if (c.act == Right) QTest::keyClick(QApplication::focusWidget(), c.column == 3 ? Qt::Key_Right : Qt::Key_Down);
+        if (c.act == Own) {
+            ASSERT_TRUE(panel) << at;
+            while (panel->modeBox()->currentText() != S("<指定>")) QTest::keyClick(panel->modeBox(), Qt::Key_Right);
+            ASSERT_EQ(QApplication::focusWidget(), panel->box(0)) << at;
+            panel->box(0)->selectAll();
+        }
+        if (c.act == Typed) {
+            auto* list = qobject_cast<QComboBox*>(editor);
+            ASSERT_TRUE(list && list->lineEdit()) << at;
+            list->lineEdit()->selectAll();
+        }
+        if (c.typed) QTest::keyClicks(QApplication::focusWidget(), S(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(a.Result, c.stored ? S("OK") : S("CANCEL")) << at;
+        EXPECT_FALSE(w.isVisible()) << at;
+        const ReportDefinition slot = stored(1001);
+        const QVector<DefinitionCondition>& rows = c.grid == 0 ? slot.basic : slot.general;
+        if (!c.stored) {
+            EXPECT_TRUE(rows.isEmpty()) << at;
+            continue;
+        }
+        if (rows.size() <= c.row) {
+            ADD_FAILURE() << "nothing stored: " << at;
+            continue;
+        }
+        const DefinitionCondition& r = rows[c.row];
+        EXPECT_EQ(r.field + u'|' + r.symbol + u'|' + r.value + u'|' + r.logic, S(c.stored)) << at;
+    }
+
+    // With a list's drop-down open, Enter takes the highlighted entry and Esc closes the list; the
+    // wizard stays open. (Offscreen the closed drop-down hands the focus back to no window, so the
+    // editor then writes back and closes as on any leaving.)
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Escape}) {
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QTableWidget* g = w.conditionGrid(0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+        auto* list = qobject_cast<QComboBox*>(openEditor(g));
+        ASSERT_TRUE(list) << k;
+        list->showPopup();
+        const QPointer<QWidget> dropDown = QApplication::activePopupWidget();
+        ASSERT_TRUE(dropDown && list->view()->isVisible()) << k;
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), k);
+        QApplication::processEvents();
+        EXPECT_FALSE(dropDown && dropDown->isVisible()) << k;
+        EXPECT_TRUE(w.isVisible()) << k;
+        EXPECT_EQ(a.Result, S("CANCEL")) << k;
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, 0, 2), k == Qt::Key_Return ? S(">=") : S(">")) << k;
+    }
+}
+
+// The value and period boxes stand without borders, a disabled box showing "至" between them; the
+// value boxes carry their tip by the comparison, the period boxes none.
+TEST_P(QueryWizard, ValueBoxesHaveNoBordersAndOnlyTheValueBoxesTips)
+{
+    storeGeneralConditions({{S("消费金额"), S("范围"), S("1 至 2"), S("AND")},
+                            {S("消费金额"), S("LIKE"), S("1"), S("AND")},
+                            {S("期间"), S("范围"), S("200701 至 200702"), {}}});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    const char* tips[] = {"指定条件值", "可以使用通配符：'*'任意多字符，'?'任意一个字符）", ""};
+    for (int row = 0; row < 3; ++row) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 3)).center());
+        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        ASSERT_TRUE(panel) << row;
+        // Between the ends a disabled text box shows "至".
+        const QList<QLineEdit*> boxes = panel->findChildren<QLineEdit*>();
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const QLineEdit* b) { return b->text() == S("至") && !b->isEnabled(); }))
+            << row;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(panel->box(i)->hasFrame()) << row << " " << i;
+            EXPECT_EQ(panel->box(i)->toolTip(), S(tips[row])) << row << " " << i;
+        }
+    }
+    g->setCurrentItem(nullptr);
+}
+
 // What an input method commits into a condition cell counts as typed: the field, comparison and
 // joining-word lists and a value's mode list take none of it, a value box the characters its key
 // filter lets pass.
@@ -2402,7 +2552,7 @@ TEST_P(QueryWizard, AValuePanelLeftForAnotherControlWritesItsValueBack)
     }
 }
 
-// Tab or Enter on a row's joining word moves on to the next row's field, opening its list; Shift+Tab
+// Tab on a row's joining word moves on to the next row's field, opening its list; Shift+Tab
 // on a field moves back to the row before's joining word. The marker column between takes no stop.
 TEST_P(QueryWizard, TabFromTheJoiningWordMovesOnToTheNextRowsField)
 {
@@ -2412,7 +2562,7 @@ TEST_P(QueryWizard, TabFromTheJoiningWordMovesOnToTheNextRowsField)
     QTableWidget* g = w.conditionGrid(0);
     enter(g, 0, 1, S("消费金额"));
     enter(g, 1, 1, S("消费金额"));
-    for (const Qt::Key k : {Qt::Key_Tab, Qt::Key_Return}) {
+    for (const Qt::Key k : {Qt::Key_Tab}) {
         g->setCurrentItem(nullptr);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 4)).center());
         QWidget* logic = openEditor(g);
