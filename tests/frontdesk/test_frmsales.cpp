@@ -2374,6 +2374,41 @@ TEST_P(SalesForm, TotallingAgainLeavesTheAmountsAsTheirChecksLeftThem)
     EXPECT_TRUE(script.finished());
 }
 
+// The cash the totals write into its ticked box counts as changed until the next check: leaving
+// the box checks it, so a cash of 0 is emptied and a cash below 0 on a bill above 0 is refused.
+TEST_P(SalesForm, TheCashTheTotalsWriteIsCheckedWhenItsBoxIsLeft)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("抹零规则"), QStringLiteral("不抹零")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    form.findChild<QCheckBox*>(QStringLiteral("信用卡"))->click();
+    typeAmount(form, "信用卡", "100.5");
+    QLineEdit* cash = box(form, "现金额");
+    EXPECT_EQ(cash->text(), QStringLiteral("88.00"));
+    enterLine(form, "S01", "1");
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(cash->text(), QString());
+
+    // The shampoo taken off: the cash left is below 0.
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    form.command(QStringLiteral("取消"));
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(cash->text(), QStringLiteral("-12.50"));
+    cash->setFocus();
+    script.message(QStringLiteral("结算金额方向与合计金额不符，请重新输入。"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(cash->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), cash);
+}
+
 // A line taken back into the editors keeps its item's lowest price: under 限价 a lower price is
 // raised to it as the item holds it. Prices round halves away from zero.
 TEST_P(SalesForm, AChangedLineKeepsItsLowestPriceAndPricesRoundHalvesAway)
