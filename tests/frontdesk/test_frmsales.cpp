@@ -1158,6 +1158,27 @@ TEST_P(SalesForm, EnterAndUpPassOverHiddenBoxesAlongTheirOwnCodes)
     EXPECT_TRUE(script.finished());
 }
 
+// The round-off box leads on to its amount: Enter and Down in it go to the round-off, and the line
+// being entered is left alone.
+TEST_P(SalesForm, EnterInTheRoundOffBoxGoesToTheRoundOff)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    form.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QStringLiteral("S01"));
+    QCheckBox* round = form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}) {
+        round->setFocus();
+        QTest::keyClick(round, key);
+        EXPECT_EQ(focusedName(), QStringLiteral("抹零额")) << int(key);
+    }
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_FALSE(round->isChecked());
+    EXPECT_TRUE(script.finished());
+}
+
 // A bill given up with no stored bill to show leaves the form empty: time, maker, workstation and
 // warehouse included; the serial, period and word stay.
 TEST_P(SalesForm, AFormEmptiedWithNoBillToShowKeepsOnlyPeriodAndWord)
