@@ -508,6 +508,15 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) deleteCurrentLine();
         return true;
     }
+    // The round-off and waiver boxes lead on to their amounts: Enter and Down go there.
+    if ((watched == roundBox_ || watched == waiverBox_) && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down)
+            && !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            focusByCode(watched == roundBox_ ? 26 : 28);
+            return true;
+        }
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     // The reader's keys, as every card box of the card bills takes them, on a bill on show too (where
     // leaving the box reads no card); Enter reads the card.

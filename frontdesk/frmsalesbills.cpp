@@ -323,8 +323,11 @@ void FrmSales::recalc()
     display_.show(QStringLiteral("实收金额"), draft_.calc.due);
     showBill();
     // The totals write the cash's share of the due into its box whenever cash is ticked.
-    if (editing() && draft_.calc.cashTicked && ways_[PayCash]->isChecked())
+    if (editing() && draft_.calc.cashTicked && ways_[PayCash]->isChecked()) {
         amounts_[PayCash]->setText(draft_.calc.paid[PayCash].toString(draft_.calc.rules.amountPlaces));
+        // Written, the box counts as changed until the next check: leaving it checks the cash.
+        amounts_[PayCash]->setModified(true);
+    }
 }
 
 void FrmSales::showBill()

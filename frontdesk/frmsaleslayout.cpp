@@ -478,6 +478,8 @@ void FrmSales::buildTotals(QVBoxLayout* top)
     totals->addWidget(change_, row, col++);
     top->addLayout(totals);
     connect(roundBox_, &QCheckBox::clicked, this, [this](bool on) { onRoundOffClicked(on); });
+    roundBox_->installEventFilter(this);
+    waiverBox_->installEventFilter(this);
     // Every amount box takes a twelve-character amount.
     const int amountWidth = after_->fontMetrics().horizontalAdvance(QStringLiteral("000000000.00")) + 16;
     for (QLineEdit* e : amounts_) e->setMinimumWidth(amountWidth);

@@ -1158,6 +1158,27 @@ TEST_P(SalesForm, EnterAndUpPassOverHiddenBoxesAlongTheirOwnCodes)
     EXPECT_TRUE(script.finished());
 }
 
+// The round-off box leads on to its amount: Enter and Down in it go to the round-off, and the line
+// being entered is left alone.
+TEST_P(SalesForm, EnterInTheRoundOffBoxGoesToTheRoundOff)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    form.findChild<QLineEdit*>(QStringLiteral("编码"))->setText(QStringLiteral("S01"));
+    QCheckBox* round = form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}) {
+        round->setFocus();
+        QTest::keyClick(round, key);
+        EXPECT_EQ(focusedName(), QStringLiteral("抹零额")) << int(key);
+    }
+    EXPECT_EQ(form.draft().calc.lines.size(), 1);
+    EXPECT_FALSE(round->isChecked());
+    EXPECT_TRUE(script.finished());
+}
+
 // A bill given up with no stored bill to show leaves the form empty: time, maker, workstation and
 // warehouse included; the serial, period and word stay.
 TEST_P(SalesForm, AFormEmptiedWithNoBillToShowKeepsOnlyPeriodAndWord)
@@ -2372,6 +2393,41 @@ TEST_P(SalesForm, TotallingAgainLeavesTheAmountsAsTheirChecksLeftThem)
     enterLine(form, "S01", "1");
     EXPECT_EQ(card->text(), QString());
     EXPECT_TRUE(script.finished());
+}
+
+// The cash the totals write into its ticked box counts as changed until the next check: leaving
+// the box checks it, so a cash of 0 is emptied and a cash below 0 on a bill above 0 is refused.
+TEST_P(SalesForm, TheCashTheTotalsWriteIsCheckedWhenItsBoxIsLeft)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("抹零规则"), QStringLiteral("不抹零")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    form.findChild<QCheckBox*>(QStringLiteral("信用卡"))->click();
+    typeAmount(form, "信用卡", "100.5");
+    QLineEdit* cash = box(form, "现金额");
+    EXPECT_EQ(cash->text(), QStringLiteral("88.00"));
+    enterLine(form, "S01", "1");
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(cash->text(), QString());
+
+    // The shampoo taken off: the cash left is below 0.
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    form.command(QStringLiteral("取消"));
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(cash->text(), QStringLiteral("-12.50"));
+    cash->setFocus();
+    script.message(QStringLiteral("结算金额方向与合计金额不符，请重新输入。"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(cash->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), cash);
 }
 
 // A line taken back into the editors keeps its item's lowest price: under 限价 a lower price is
