@@ -14,6 +14,7 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -142,6 +143,8 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     // A class chosen from the list fills the sub-class box anew; Enter on a typed class does not.
     connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
     cboClass_->lineEdit()->installEventFilter(this);
+    for (QComboBox* box : {cboClass_, cboSubClass_, cboStorage_})
+        box->view()->installEventFilter(this);  // Esc closes the window with the list down too
     connect(grid_, &ListGrid::deletePressed, this, &dlgGoods::Delete);
     connect(grid_, &ListGrid::enterPressed, this, [this] {
         if (args_.Command == kPick)
@@ -574,6 +577,14 @@ bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
         gridDoubleClicked();  // no cell under it: the grid itself was double-clicked
         return true;
     }
+    // The window sees Esc first, also while a box's list is down: the list goes and the window closes.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        for (QComboBox* box : {cboClass_, cboSubClass_, cboStorage_})
+            if (watched == box->view()) {
+                box->hidePopup();
+                closeWith(true);
+                return true;
+            }
     if (watched == cboClass_->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)

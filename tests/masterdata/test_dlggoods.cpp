@@ -1366,3 +1366,27 @@ TEST_P(GoodsList, ADoubleClickRightOfTheColumnsActsOnTheCurrentRow)
         EXPECT_EQ(picker ? a.Code : edited, picker ? QStringLiteral("SP001") : QStringLiteral("dlgGoods_Dlg"));
     }
 }
+
+// Esc closes the window from anywhere in it, a box with its list dropped down too, and the current
+// row goes back.
+TEST_P(GoodsList, EscWithABoxsListDownClosesTheWindow)
+{
+    G().OperatorRights = QStringLiteral("SP=T,KCCX=T");
+    for (const char* box : {"Cbo_0", "Cbo_2"}) {  // an editable box and a drop-down list
+        SCOPED_TRACE(box);
+        GoodsListArgs& a = args("STOCK", "获取编码");
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        auto* c = w.findChild<QComboBox*>(QString::fromLatin1(box));
+        c->setFocus();
+        c->showPopup();
+        ASSERT_TRUE(c->view()->isVisible());
+        QTest::keyClick(c->view(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(c->view()->isVisible());
+        EXPECT_EQ(a.Code, QStringLiteral("SP001"));
+    }
+}
