@@ -14,11 +14,13 @@
 #include "settings.h"
 #include "uiseam.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -141,20 +143,18 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     // A class chosen from the list fills the sub-class box anew; Enter on a typed class does not.
     connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
     cboClass_->lineEdit()->installEventFilter(this);
+    for (QComboBox* box : {cboClass_, cboSubClass_, cboStorage_})
+        box->view()->installEventFilter(this);  // Esc closes the window with the list down too
     connect(grid_, &ListGrid::deletePressed, this, &dlgGoods::Delete);
     connect(grid_, &ListGrid::enterPressed, this, [this] {
         if (args_.Command == kPick)
             closeWith(true);
     });
-    // A double-click anywhere in the grid, its heading too, acts on the current row.
-    const auto doubleClicked = [this] {
-        if (args_.Command == kPick)
-            closeWith(true);
-        else
-            Edit();
-    };
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, doubleClicked);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, doubleClicked);
+    // A double-click anywhere in the grid, its heading and the blank right of its columns too, acts
+    // on the current row.
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, &dlgGoods::gridDoubleClicked);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &dlgGoods::gridDoubleClicked);
+    grid_->viewport()->installEventFilter(this);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString tag = tabs_->tabData(index).toString();
         if (tag.isEmpty() || tag == tabs_->property("shown").toString())
@@ -561,8 +561,30 @@ bool dlgGoods::event(QEvent* event)
     return ListWindow::event(event);
 }
 
+void dlgGoods::gridDoubleClicked()
+{
+    if (args_.Command == kPick)
+        closeWith(true);
+    else
+        Edit();
+}
+
 bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        !grid_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+        gridDoubleClicked();  // no cell under it: the grid itself was double-clicked
+        return true;
+    }
+    // The window sees Esc first, also while a box's list is down: the list goes and the window closes.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        for (QComboBox* box : {cboClass_, cboSubClass_, cboStorage_})
+            if (watched == box->view()) {
+                box->hidePopup();
+                closeWith(true);
+                return true;
+            }
     if (watched == cboClass_->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)

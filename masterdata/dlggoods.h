@@ -55,6 +55,8 @@ private:
     void applyKind(const QString& word, const QString& title);
     int visibleRows() const;
     void fillSubClasses();
+    // A double-click in the grid: a picker closes on the current row, the list otherwise edits it.
+    void gridDoubleClicked();
     // Places the controls for the window's size: the tab strip's body runs down to 100 twips above
     // the command bar, or above the window's bottom while the bar is hidden.
     void placeControls();

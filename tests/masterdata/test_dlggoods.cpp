@@ -1333,3 +1333,60 @@ TEST_P(GoodsList, ControlsStandAtTheirDesignPlaces)
         }
     }
 }
+
+// A double-click on the blank part of the grid, right of its last column, is one in the grid: a
+// picker closes on the current row, the list otherwise edits it.
+TEST_P(GoodsList, ADoubleClickRightOfTheColumnsActsOnTheCurrentRow)
+{
+    G().OperatorRights = QStringLiteral("SP=T");
+    for (const char* command : {"获取编码", ""}) {
+        SCOPED_TRACE(command);
+        const bool picker = *command != 0;
+        GoodsListArgs& a = args("MMGOODS", command);
+        dlgGoods w(a);
+        w.resize(w.screen()->availableGeometry().size() * 0.9);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        const QHeaderView* h = w.grid()->horizontalHeader();
+        const int last = h->logicalIndex(h->count() - 1);
+        const QPoint blank(h->sectionViewportPosition(last) + h->sectionSize(last) + 4, w.grid()->rowViewportPosition(0) + 5);
+        ASSERT_LT(blank.x(), w.grid()->viewport()->width());
+        test::DialogScript script;
+        QString edited;
+        if (!picker)
+            script.form([&](QDialog& d) {
+                edited = d.objectName();
+                return int(QDialog::Rejected);
+            });
+        QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, blank);
+        QApplication::processEvents();
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(w.isVisible(), !picker);
+        EXPECT_EQ(picker ? a.Code : edited, picker ? QStringLiteral("SP001") : QStringLiteral("dlgGoods_Dlg"));
+    }
+}
+
+// Esc closes the window from anywhere in it, a box with its list dropped down too, and the current
+// row goes back.
+TEST_P(GoodsList, EscWithABoxsListDownClosesTheWindow)
+{
+    G().OperatorRights = QStringLiteral("SP=T,KCCX=T");
+    for (const char* box : {"Cbo_0", "Cbo_2"}) {  // an editable box and a drop-down list
+        SCOPED_TRACE(box);
+        GoodsListArgs& a = args("STOCK", "获取编码");
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        auto* c = w.findChild<QComboBox*>(QString::fromLatin1(box));
+        c->setFocus();
+        c->showPopup();
+        ASSERT_TRUE(c->view()->isVisible());
+        QTest::keyClick(c->view(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(c->view()->isVisible());
+        EXPECT_EQ(a.Code, QStringLiteral("SP001"));
+    }
+}
