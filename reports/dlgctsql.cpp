@@ -631,6 +631,10 @@ public:
                 return true;
             }
         }
+        // Another window taking the focus is no leaving of a condition cell: its list stays open.
+        if (grid_ < 2 && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
             // Tab moves on by the editor's own keys.

@@ -2658,3 +2658,38 @@ TEST_P(QueryWizard, AComparisonEmptiedByAKeyKeepsTheValue)
         EXPECT_EQ(cell(g, 0, 3), S("5")) << k;
     }
 }
+
+// Another window taking the focus is no leaving of a condition cell: a list and a value panel stay
+// open over their cells, and the change made in them is written when the cell is left later.
+TEST_P(QueryWizard, AnotherWindowTakingTheFocusLeavesAConditionEditorOpen)
+{
+    storeGeneralConditions({{S("消费金额"), S("="), S("5"), S("AND")}, {S("消费金额"), S("="), S("6"), {}}});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    for (const int column : {2, 3}) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(column - 2, column)).center());
+        QWidget* editor = openEditor(g);
+        ASSERT_TRUE(editor) << column;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << column;
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) panel->box(0)->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), column == 2 ? Qt::Key_Down : Qt::Key_7);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other)) << column;
+        EXPECT_EQ(openEditor(g), editor) << column;
+        EXPECT_EQ(cell(g, column - 2, column), column == 2 ? S("=") : S("6")) << column;
+        other.hide();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << column;
+        EXPECT_EQ(openEditor(g), editor) << column;
+        QTest::mouseClick(w.titleBox(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(openEditor(g)) << column;
+        EXPECT_EQ(cell(g, column - 2, column), column == 2 ? S(">") : S("7")) << column;
+    }
+}
+
