@@ -2693,3 +2693,37 @@ TEST_P(QueryWizard, AnotherWindowTakingTheFocusLeavesAConditionEditorOpen)
     }
 }
 
+// The accounting-period menu of the period cells is built on its first use and kept while the
+// wizard is open: entering a period cell again shows the same menu; closing the wizard releases it.
+TEST_P(QueryWizard, ThePeriodMenuIsKeptUntilTheWizardCloses)
+{
+    storeGeneralConditions({{S("期间"), S("="), S("200705"), {}}});
+    QPointer<QMenu> shown[2];
+    {
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QTableWidget* g = w.conditionGrid(1);
+        for (int entry = 0; entry < 2; ++entry) {
+            g->setCurrentItem(nullptr);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+            auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+            ASSERT_TRUE(panel && panel->periodButton(0)) << entry;
+            QTimer::singleShot(0, [&shown, entry] {
+                shown[entry] = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (shown[entry]) shown[entry]->close();
+            });
+            QTest::mouseClick(panel->periodButton(0), Qt::LeftButton);
+            ASSERT_TRUE(shown[entry]) << entry;
+            w.activateWindow();  // offscreen the closed menu hands the focus back to no window
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << entry;
+            QTest::mouseClick(w.titleBox(), Qt::LeftButton);  // the panel closes and goes
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(openEditor(g)) << entry;
+        }
+        EXPECT_TRUE(shown[0]);
+        EXPECT_EQ(shown[1], shown[0]);
+        EXPECT_EQ(cell(g, 0, 3), S("200705"));
+    }
+    EXPECT_FALSE(shown[0]);
+}
