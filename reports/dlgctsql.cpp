@@ -164,7 +164,8 @@ void ConditionValueEditor::choosePeriod(int i)
     // The accounting-period menu opens with its corner 75 pixels left of the button and 17 below
     // its top.
     const QPoint released = periodButtons_[i]->mapFromGlobal(QCursor::pos());
-    const int code = PeriodPopupMenu(QStringLiteral("弹出"), periodMenu_, -75 - released.x(), 17 - released.y(), false);
+    const int code = PeriodPopupMenu(QStringLiteral("弹出"), sharedMenu_ ? *sharedMenu_ : periodMenu_, -75 - released.x(),
+                                     17 - released.y(), false);
     if (code > 0) boxes_[i]->setText(QString::number(code));
 }
 
@@ -631,6 +632,10 @@ public:
                 return true;
             }
         }
+        // Another window taking the focus is no leaving of a condition cell: its list stays open.
+        if (grid_ < 2 && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         if (grid_ < 2 && event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
             // Tab moves on by the editor's own keys.
@@ -691,6 +696,7 @@ public:
                 if (!kind.isEmpty()) {
                     delete combo;
                     auto* panel = new ConditionValueEditor(kind, w_->valueChoices(grid_, row), parent);
+                    panel->sharePeriodMenu(w_->periodMenu_);
                     // The value boxes filter keys by the field's type code (a period's by its own).
                     const WizardField* f = w_->fieldOf(cellText(w_->conditions_[grid_], row, CondField).trimmed());
                     for (int i = 0; i < 2; ++i) {

@@ -57,6 +57,9 @@ public:
     QDateTimeEdit* timePicker(int i) const { return timePickers_[i]; }
     // The period kinds' buttons beside the boxes: the accounting-period menu fills the box.
     QToolButton* periodButton(int i) const { return periodButtons_[i]; }
+    // The accounting-period menu of the window the panel serves, built on its first use and kept
+    // by that window; a panel of its own keeps its own.
+    void sharePeriodMenu(std::unique_ptr<QMenu>& menu) { sharedMenu_ = &menu; }
     const QString& kind() const { return kind_; }
     // Shows a value text: one of the modes, or "<指定>" with the text in the boxes or pickers.
     // Answers why the pickers could not read it ("" when they could).
@@ -87,6 +90,7 @@ private:
     QDateTimeEdit* timePickers_[2] = {};
     QToolButton* periodButtons_[2] = {};
     std::unique_ptr<QMenu> periodMenu_;
+    std::unique_ptr<QMenu>* sharedMenu_ = nullptr;
     QLineEdit* to_ = nullptr;
     QWidget* details_ = nullptr;
 };
@@ -204,6 +208,8 @@ private:
     QPushButton* separator_ = nullptr;
     // The transfer box behind the output grid: it takes the focus when the grid scrolls.
     QLineEdit* transfer_ = nullptr;
+    // The accounting-period menu of the period cells, kept from its first use until the wizard closes.
+    std::unique_ptr<QMenu> periodMenu_;
 };
 
 // Opens the wizard as the report viewer does: loads it and shows it modally unless the load failed.

@@ -2658,3 +2658,72 @@ TEST_P(QueryWizard, AComparisonEmptiedByAKeyKeepsTheValue)
         EXPECT_EQ(cell(g, 0, 3), S("5")) << k;
     }
 }
+
+// Another window taking the focus is no leaving of a condition cell: a list and a value panel stay
+// open over their cells, and the change made in them is written when the cell is left later.
+TEST_P(QueryWizard, AnotherWindowTakingTheFocusLeavesAConditionEditorOpen)
+{
+    storeGeneralConditions({{S("消费金额"), S("="), S("5"), S("AND")}, {S("消费金额"), S("="), S("6"), {}}});
+    QueryWizardArgs a = args();
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    for (const int column : {2, 3}) {
+        g->setCurrentItem(nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(column - 2, column)).center());
+        QWidget* editor = openEditor(g);
+        ASSERT_TRUE(editor) << column;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << column;
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor)) panel->box(0)->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), column == 2 ? Qt::Key_Down : Qt::Key_7);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other)) << column;
+        EXPECT_EQ(openEditor(g), editor) << column;
+        EXPECT_EQ(cell(g, column - 2, column), column == 2 ? S("=") : S("6")) << column;
+        other.hide();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << column;
+        EXPECT_EQ(openEditor(g), editor) << column;
+        QTest::mouseClick(w.titleBox(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(openEditor(g)) << column;
+        EXPECT_EQ(cell(g, column - 2, column), column == 2 ? S(">") : S("7")) << column;
+    }
+}
+
+// The accounting-period menu of the period cells is built on its first use and kept while the
+// wizard is open: entering a period cell again shows the same menu; closing the wizard releases it.
+TEST_P(QueryWizard, ThePeriodMenuIsKeptUntilTheWizardCloses)
+{
+    storeGeneralConditions({{S("期间"), S("="), S("200705"), {}}});
+    QPointer<QMenu> shown[2];
+    {
+        QueryWizardArgs a = args();
+        DlgCtSQL w(a);
+        show(w);
+        QTableWidget* g = w.conditionGrid(1);
+        for (int entry = 0; entry < 2; ++entry) {
+            g->setCurrentItem(nullptr);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 3)).center());
+            auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+            ASSERT_TRUE(panel && panel->periodButton(0)) << entry;
+            QTimer::singleShot(0, [&shown, entry] {
+                shown[entry] = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (shown[entry]) shown[entry]->close();
+            });
+            QTest::mouseClick(panel->periodButton(0), Qt::LeftButton);
+            ASSERT_TRUE(shown[entry]) << entry;
+            w.activateWindow();  // offscreen the closed menu hands the focus back to no window
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << entry;
+            QTest::mouseClick(w.titleBox(), Qt::LeftButton);  // the panel closes and goes
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(openEditor(g)) << entry;
+        }
+        EXPECT_TRUE(shown[0]);
+        EXPECT_EQ(shown[1], shown[0]);
+        EXPECT_EQ(cell(g, 0, 3), S("200705"));
+    }
+    EXPECT_FALSE(shown[0]);
+}
