@@ -2430,6 +2430,40 @@ TEST_P(SalesForm, TheCashTheTotalsWriteIsCheckedWhenItsBoxIsLeft)
     EXPECT_EQ(QApplication::focusWidget(), cash);
 }
 
+// The space bar in a payment amount or the round-off ticks or unticks its box, typing no blank;
+// the cursor first goes to the box, so what was typed is checked as the amount is left.
+TEST_P(SalesForm, TheSpaceBarInAnAmountTogglesItsBoxAfterCheckingTheAmount)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    auto* cashBox = form.findChild<QCheckBox*>(QStringLiteral("现金"));
+    QLineEdit* cash = box(form, "现金额");
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_Space);
+    EXPECT_FALSE(cashBox->isChecked());
+    EXPECT_EQ(cash->text(), QString());
+    QTest::keyClick(cash, Qt::Key_Space);
+    EXPECT_TRUE(cashBox->isChecked());
+    EXPECT_EQ(cash->text(), QStringLiteral("88.00"));
+    EXPECT_EQ(QApplication::focusWidget(), cash);
+
+    auto* roundBox = form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"));
+    roundBox->click();
+    QLineEdit* round = box(form, "抹零额");
+    ASSERT_EQ(QApplication::focusWidget(), round);
+    round->setText(QStringLiteral("200"));
+    round->setModified(true);
+    script.message(QStringLiteral("抹零金额不能小于0，也不能大于应收金额［88］，请重新输入。"));
+    QTest::keyClick(round, Qt::Key_Space);
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(roundBox->isChecked());
+    EXPECT_EQ(round->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88.00"));
+}
+
 // A line taken back into the editors keeps its item's lowest price: under 限价 a lower price is
 // raised to it as the item holds it. Prices round halves away from zero.
 TEST_P(SalesForm, AChangedLineKeepsItsLowestPriceAndPricesRoundHalvesAway)
