@@ -2464,6 +2464,23 @@ TEST_P(SalesForm, TheSpaceBarInAnAmountTogglesItsBoxAfterCheckingTheAmount)
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88.00"));
 }
 
+// A new bill ticks 现金 by the setting as a click ticks it: the cash it fills counts as changed, so
+// leaving the box at once checks it and a cash of 0 on the empty bill is emptied.
+TEST_P(SalesForm, TheCashANewBillTicksIsCheckedWhenItsBoxIsLeft)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QLineEdit* cash = box(form, "现金额");
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(cash->text(), QString());
+    EXPECT_TRUE(script.finished());
+}
+
 // A line taken back into the editors keeps its item's lowest price: under 限价 a lower price is
 // raised to it as the item holds it. Prices round halves away from zero.
 TEST_P(SalesForm, AChangedLineKeepsItsLowestPriceAndPricesRoundHalvesAway)
