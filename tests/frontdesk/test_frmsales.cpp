@@ -2025,7 +2025,13 @@ TEST_P(SalesForm, TheToolbarFollowsTheBillAndLineModes)
     EXPECT_TRUE(storedCode->isReadOnly());
     QTest::keyClick(&stored, Qt::Key_F7);
     EXPECT_FALSE(storedCode->isReadOnly());
-    storedCode->setText(QStringLiteral("S01"));
+    // F3 opens the goods list there as well, and the code chosen fills the editors.
+    SetSalesGoodsPicker([](const QString&, const QString&) { return QStringLiteral("S01"); });
+    QTest::keyClick(&stored, Qt::Key_F3);
+    SetSalesGoodsPicker({});
+    EXPECT_EQ(storedCode->text(), QStringLiteral("S01"));
+    EXPECT_EQ(stored.text(QStringLiteral("名称")), QStringLiteral("洗发水"));
+    EXPECT_EQ(QApplication::focusWidget(), stored.findChild<QLineEdit*>(QStringLiteral("数量")));
     stored.findChild<QPushButton*>(QStringLiteral("Update"))->click();
     EXPECT_EQ(stored.draft().calc.lines.size(), 1);
     stored.command(QStringLiteral("取消"));
