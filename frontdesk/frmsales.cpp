@@ -540,6 +540,8 @@ bool FrmSales::eventFilter(QObject* watched, QEvent* event)
                         return true;
                     }
                 if (w == roundOff_ && editing()) {
+                    // Leaving the amount for its box checks what was typed.
+                    roundBox_->setFocus();
                     roundBox_->setChecked(!roundBox_->isChecked());
                     onRoundOffClicked(roundBox_->isChecked());
                     return true;

@@ -78,11 +78,6 @@ bool FrmSales::newBill()
     rate_->clear();
     // Every new bill starts from the workstation's warehouse, whatever the last one chose.
     storage_->setCurrentIndex(storageHome_);
-    if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) {
-        const QSignalBlocker bc(ways_[PayCash]);
-        ways_[PayCash]->setChecked(true);
-        draft_.calc.cashTicked = true;
-    }
     readRules();
     applyPriceKind();
     roundOffUnticked_ = false;
@@ -93,10 +88,9 @@ bool FrmSales::newBill()
     freshBill_ = true;
     loadedTotals_ = loadedChange_ = false;
     showBill();
-    // Cash ticked by the setting is filled as its click fills it.
-    if (ways_[PayCash]->isChecked())
-        amounts_[PayCash]->setText(draft_.calc.paid[PayCash].toString(draft_.calc.rules.amountPlaces));
     beginAddLine();  // the first line is ready for entry
+    // Cash by the setting is ticked as a click ticks it: filled, and counting as changed.
+    if (setting("FDefauleSK_Opt") == QStringLiteral("现金")) setWay(PayCash, true);
     focusByCode(setting("FCardFlag") == QStringLiteral("启用") ? 14 : 5);
     setToolbarState();
     // The display shows the new bill as a bare 0, not as an amount due.

@@ -385,7 +385,8 @@ bool FrmSales::addGoods(const QString& code, Decimal qty, std::optional<Decimal>
 
 void FrmSales::pickGoods()
 {
-    if (!editing() || deskKind()) return;
+    // On a stored bill too, once F7 has opened the editors: Update writes nothing there.
+    if (deskKind()) return;
     if (!goodsPicker()) {
         ui::ShowCritical(QStringLiteral("商品资料程序没有安装！"), windowTitle());
         return;

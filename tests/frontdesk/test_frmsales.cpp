@@ -2025,7 +2025,13 @@ TEST_P(SalesForm, TheToolbarFollowsTheBillAndLineModes)
     EXPECT_TRUE(storedCode->isReadOnly());
     QTest::keyClick(&stored, Qt::Key_F7);
     EXPECT_FALSE(storedCode->isReadOnly());
-    storedCode->setText(QStringLiteral("S01"));
+    // F3 opens the goods list there as well, and the code chosen fills the editors.
+    SetSalesGoodsPicker([](const QString&, const QString&) { return QStringLiteral("S01"); });
+    QTest::keyClick(&stored, Qt::Key_F3);
+    SetSalesGoodsPicker({});
+    EXPECT_EQ(storedCode->text(), QStringLiteral("S01"));
+    EXPECT_EQ(stored.text(QStringLiteral("名称")), QStringLiteral("洗发水"));
+    EXPECT_EQ(QApplication::focusWidget(), stored.findChild<QLineEdit*>(QStringLiteral("数量")));
     stored.findChild<QPushButton*>(QStringLiteral("Update"))->click();
     EXPECT_EQ(stored.draft().calc.lines.size(), 1);
     stored.command(QStringLiteral("取消"));
@@ -2428,6 +2434,57 @@ TEST_P(SalesForm, TheCashTheTotalsWriteIsCheckedWhenItsBoxIsLeft)
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(cash->text(), QString());
     EXPECT_EQ(QApplication::focusWidget(), cash);
+}
+
+// The space bar in a payment amount or the round-off ticks or unticks its box, typing no blank;
+// the cursor first goes to the box, so what was typed is checked as the amount is left.
+TEST_P(SalesForm, TheSpaceBarInAnAmountTogglesItsBoxAfterCheckingTheAmount)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    auto* cashBox = form.findChild<QCheckBox*>(QStringLiteral("现金"));
+    QLineEdit* cash = box(form, "现金额");
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_Space);
+    EXPECT_FALSE(cashBox->isChecked());
+    EXPECT_EQ(cash->text(), QString());
+    QTest::keyClick(cash, Qt::Key_Space);
+    EXPECT_TRUE(cashBox->isChecked());
+    EXPECT_EQ(cash->text(), QStringLiteral("88.00"));
+    EXPECT_EQ(QApplication::focusWidget(), cash);
+
+    auto* roundBox = form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"));
+    roundBox->click();
+    QLineEdit* round = box(form, "抹零额");
+    ASSERT_EQ(QApplication::focusWidget(), round);
+    round->setText(QStringLiteral("200"));
+    round->setModified(true);
+    script.message(QStringLiteral("抹零金额不能小于0，也不能大于应收金额［88］，请重新输入。"));
+    QTest::keyClick(round, Qt::Key_Space);
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(roundBox->isChecked());
+    EXPECT_EQ(round->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88.00"));
+}
+
+// A new bill ticks 现金 by the setting as a click ticks it: the cash it fills counts as changed, so
+// leaving the box at once checks it and a cash of 0 on the empty bill is emptied.
+TEST_P(SalesForm, TheCashANewBillTicksIsCheckedWhenItsBoxIsLeft)
+{
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    QLineEdit* cash = box(form, "现金额");
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("现金"))->isChecked());
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(cash->text(), QString());
+    EXPECT_TRUE(script.finished());
 }
 
 // A line taken back into the editors keeps its item's lowest price: under 限价 a lower price is
