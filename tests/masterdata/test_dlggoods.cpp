@@ -1063,6 +1063,28 @@ TEST_P(GoodsList, AFilteredListIsPaddedToTheRowsThatFit)
     EXPECT_GE(w.grid()->rowCount(), fits);
 }
 
+// The warehouse box offers every warehouse after "   |全部仓库" and preselects the opener's; the
+// filter then reads that warehouse's stock, and all stock goods with "   |全部仓库".
+TEST_P(GoodsList, TheWarehouseBoxPreselectsTheOpenersWarehouseAndFiltersByIt)
+{
+    G().OperatorRights = QStringLiteral("KCCX=T");
+    G().ModuleStorages = true;
+    exec(QStringLiteral("INSERT INTO ICStorage (FIncode, FStorageNo, FQty) VALUES ('SP002', '02', 4)"));
+    for (const auto& [storageNo, index] : {std::pair{" 02 ", 2}, {"09", 0}}) {
+        SCOPED_TRACE(storageNo);
+        GoodsListArgs& a = args("STOCK");
+        a.StorageNo = QString::fromLatin1(storageNo);
+        dlgGoods w(a);
+        auto* box = w.findChild<QComboBox*>(QStringLiteral("Cbo_2"));
+        EXPECT_EQ(box->itemText(0), QStringLiteral("   |全部仓库"));
+        EXPECT_EQ(box->itemText(2), QStringLiteral("02 |分仓"));
+        EXPECT_EQ(box->currentIndex(), index);
+        w.Filter();
+        EXPECT_EQ(w.grid()->recordCount(), index == 2 ? 1 : 2);  // the warehouse's stock, or all stock goods
+    }
+    G().ModuleStorages = false;
+}
+
 // The rows are as high as makes the heading and the 15 rows of a new window fill its grid. Filling
 // the grid again (筛选>, another tab) sizes its rows for the rows that fit as the window's size left
 // them, so they keep their height, also where the columns are wider than the grid (all items).
