@@ -91,6 +91,7 @@ bool FrmSales::newBill()
     RecalcSales(draft_.calc);
     draft_.calc.billRate = rate;
     freshBill_ = true;
+    freshDueShown_ = false;
     loadedTotals_ = loadedChange_ = false;
     showBill();
     // Cash ticked by the setting is filled as its click fills it.
@@ -468,10 +469,14 @@ void FrmSales::showBill()
     }
     // The change of a bill taken over stays empty at 0 until the due and the change are worked out.
     change_->setText(!b.change || ((browsing() || loadedChange_) && b.change->isZero()) ? QString() : worked(*b.change));
-    // A new bill shows no totals until it is first totalled; a way ticked meanwhile shows the due.
+    // A new bill shows no totals until it is first totalled; the due and the change show once a way
+    // ticked or unticked has worked them out, or while a way stands ticked.
     if (freshBill_ && editing()) {
         for (QLineEdit* e : {before_, after_, count_, roundOff_, points_}) e->clear();
-        if (std::none_of(ways_.begin(), ways_.end(), [](const QCheckBox* w) { return w->isChecked(); })) due_->clear();
+        if (!freshDueShown_ && std::none_of(ways_.begin(), ways_.end(), [](const QCheckBox* w) { return w->isChecked(); })) {
+            due_->clear();
+            change_->clear();
+        }
     }
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
     // A stored bill's rate is locked; a new bill's takes typing unless the price kind locked it.

@@ -76,6 +76,7 @@ void FrmSales::calcDueAndChange()
     b.due = AmountDue(b.afterDiscount, b.countAmount, b.waiver, b.roundOff, b.rules.amountPlaces);
     b.change = Change(b.due, b.paid, b.rules.amountPlaces);
     loadedChange_ = false;
+    freshDueShown_ = true;
 }
 
 void FrmSales::setRoundOffManual(bool ticked, Decimal typed)

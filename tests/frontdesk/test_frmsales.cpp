@@ -2938,3 +2938,26 @@ TEST_P(SalesForm, MoveKeysWithAModifierStayInTheirBox)
     EXPECT_EQ(focusedName(), QStringLiteral("收货人"));
     EXPECT_TRUE(script.finished());
 }
+
+// A new bill shows no due and no change until the due and the change are first worked out: a way
+// ticked, or unticked again, shows both.
+TEST_P(SalesForm, ANewBillShowsItsChangeOnlyOnceTheDueIsWorkedOut)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FDefauleSK_Opt"), QStringLiteral("无")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QString());
+    EXPECT_EQ(form.text(QStringLiteral("找零")), QString());
+    QCheckBox* credit = form.findChild<QCheckBox*>(QStringLiteral("信用卡"));
+    for (const bool ticked : {true, false}) {
+        credit->click();
+        ASSERT_EQ(credit->isChecked(), ticked);
+        EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("0.00")) << ticked;
+        EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00")) << ticked;
+    }
+    EXPECT_TRUE(script.finished());
+}
+
