@@ -86,6 +86,7 @@ bool FrmSales::newBill()
     RecalcSales(draft_.calc);
     draft_.calc.billRate = rate;
     freshBill_ = true;
+    freshDueShown_ = false;
     loadedTotals_ = loadedChange_ = false;
     showBill();
     beginAddLine();  // the first line is ready for entry
@@ -309,6 +310,7 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 
 void FrmSales::recalc()
 {
+    const ChangeMark cashMark(amounts_[PayCash]), roundOffMark(roundOff_);
     freshBill_ = false;
     loadedTotals_ = loadedChange_ = false;
     roundOffUnticked_ = false;
@@ -317,11 +319,14 @@ void FrmSales::recalc()
     display_.show(QStringLiteral("实收金额"), draft_.calc.due);
     showBill();
     // The totals write the cash's share of the due into its box whenever cash is ticked.
-    if (editing() && draft_.calc.cashTicked && ways_[PayCash]->isChecked()) {
+    // Written, the box counts as changed until the next check: leaving it checks the cash.
+    if (editing() && draft_.calc.cashTicked && ways_[PayCash]->isChecked())
         amounts_[PayCash]->setText(draft_.calc.paid[PayCash].toString(draft_.calc.rules.amountPlaces));
-        // Written, the box counts as changed until the next check: leaving it checks the cash.
-        amounts_[PayCash]->setModified(true);
-    }
+    // So does the round-off the totals drop (or the bare 0 of no dropping) while its box is unticked.
+    if (editing() && !roundBox_->isChecked())
+        roundOff_->setText(draft_.calc.rules.roundRule == QStringLiteral("自动抹零")
+                               ? draft_.calc.roundOff.toString(draft_.calc.rules.amountPlaces)
+                               : QStringLiteral("0"));
 }
 
 void FrmSales::showBill()
@@ -443,9 +448,11 @@ void FrmSales::showBill()
     // So does a bill taken over, until it is totalled again.
     const bool plainRoundOff = editing() && !roundBox_->isChecked()
                                && (roundOffUnticked_ || b.rules.roundRule != QStringLiteral("自动抹零"));
+    // On a new bill the round-off is written afresh only by the totals and by its box: a box that
+    // reads its amount stays as its own check left it.
     if (loadedTotals_ && b.roundOff.isZero()) roundOff_->clear();
-    else if (plainRoundOff) roundOff_->setText(QStringLiteral("0"));
-    else if (editing() && roundBox_->isChecked()) writeUnlessRead(roundOff_, b.roundOff, shown(b.roundOff, n));
+    else if (plainRoundOff) writeUnlessRead(roundOff_, Decimal(), QStringLiteral("0"));
+    else if (editing()) writeUnlessRead(roundOff_, b.roundOff, shown(b.roundOff, n));
     else roundOff_->setText(browsing() && b.roundOff.isZero() ? QString() : shown(b.roundOff, n));
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
     // Once worked out again, the due and the change read in the amount decimals.
@@ -462,10 +469,14 @@ void FrmSales::showBill()
     }
     // The change of a bill taken over stays empty at 0 until the due and the change are worked out.
     change_->setText(!b.change || ((browsing() || loadedChange_) && b.change->isZero()) ? QString() : worked(*b.change));
-    // A new bill shows no totals until it is first totalled; a way ticked meanwhile shows the due.
+    // A new bill shows no totals until it is first totalled; the due and the change show once a way
+    // ticked or unticked has worked them out, or while a way stands ticked.
     if (freshBill_ && editing()) {
         for (QLineEdit* e : {before_, after_, count_, roundOff_, points_}) e->clear();
-        if (std::none_of(ways_.begin(), ways_.end(), [](const QCheckBox* w) { return w->isChecked(); })) due_->clear();
+        if (!freshDueShown_ && std::none_of(ways_.begin(), ways_.end(), [](const QCheckBox* w) { return w->isChecked(); })) {
+            due_->clear();
+            change_->clear();
+        }
     }
     for (QLineEdit* e : {card_, clientNo_, employeeNo_, sender_, receiver_, note_}) e->setReadOnly(!editing());
     // A stored bill's rate is locked; a new bill's takes typing unless the price kind locked it.

@@ -30,6 +30,21 @@ inline int settingInt(const char* name) { return GetAisSetting(QString::fromUtf8
 inline Decimal boxNumber(const QLineEdit* e) { return Decimal::leadingNumber(e->text().trimmed()); }
 inline const QString Tip = QStringLiteral("提示");
 
+// A box the form writes for the cashier counts as changed where the writing changes its text, as
+// typing marks it; a mark it had stays until the next check clears every mark.
+class ChangeMark {
+public:
+    explicit ChangeMark(QLineEdit* box) : box_(box), text_(box->text()), modified_(box->isModified()) {}
+    ~ChangeMark() { box_->setModified(modified_ || box_->text() != text_); }
+    ChangeMark(const ChangeMark&) = delete;
+    ChangeMark& operator=(const ChangeMark&) = delete;
+
+private:
+    QLineEdit* box_;
+    QString text_;
+    bool modified_;
+};
+
 // The five kinds of the sales bill, by their bill name.
 struct KindRow {
     const char* name;

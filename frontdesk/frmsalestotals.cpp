@@ -76,10 +76,12 @@ void FrmSales::calcDueAndChange()
     b.due = AmountDue(b.afterDiscount, b.countAmount, b.waiver, b.roundOff, b.rules.amountPlaces);
     b.change = Change(b.due, b.paid, b.rules.amountPlaces);
     loadedChange_ = false;
+    freshDueShown_ = true;
 }
 
 void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
 {
+    const ChangeMark mark(roundOff_);
     {
         const QSignalBlocker b(roundBox_);
         roundBox_->setChecked(ticked);
@@ -90,6 +92,7 @@ void FrmSales::setRoundOffManual(bool ticked, Decimal typed)
     if (!ticked) roundOffUnticked_ = true;
     calcDueAndChange();
     showBill();
+    if (!ticked && editing()) roundOff_->setText(QStringLiteral("0"));
 }
 
 std::optional<QString> FrmSales::secondLogin(const QString& right, const QString& rightWord)
@@ -233,6 +236,13 @@ bool FrmSales::validateCardAmount()
 bool FrmSales::validateRoundOff()
 {
     SalesBillCalc& b = draft_.calc;
+    // Unticked, the box holds the round-off the bill drops: it is only formatted.
+    if (!roundBox_->isChecked()) {
+        calcDueAndChange();
+        showBill();
+        roundOff_->setText(b.roundOff.isZero() ? QString() : b.roundOff.toString(b.rules.amountPlaces));
+        return true;
+    }
     const Decimal typed = boxNumber(roundOff_).roundedHalfUp(b.rules.amountPlaces);
     const Decimal from = b.afterDiscount - b.countAmount - b.waiver;
     if (const auto refused = RoundOffRefusal(typed, from, AutomaticRoundOff(b.rules, from))) {

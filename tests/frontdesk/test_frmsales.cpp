@@ -2401,8 +2401,9 @@ TEST_P(SalesForm, TotallingAgainLeavesTheAmountsAsTheirChecksLeftThem)
     EXPECT_TRUE(script.finished());
 }
 
-// The cash the totals write into its ticked box counts as changed until the next check: leaving
-// the box checks it, so a cash of 0 is emptied and a cash below 0 on a bill above 0 is refused.
+// The cash the totals write into its ticked box counts as changed, where its text changes, until the
+// next check: leaving the box checks it, so a cash of 0 is emptied and a cash below 0 on a bill above
+// 0 is refused.
 TEST_P(SalesForm, TheCashTheTotalsWriteIsCheckedWhenItsBoxIsLeft)
 {
     ASSERT_TRUE(SetAisSetting(QStringLiteral("抹零规则"), QStringLiteral("不抹零")));
@@ -2421,6 +2422,15 @@ TEST_P(SalesForm, TheCashTheTotalsWriteIsCheckedWhenItsBoxIsLeft)
     cash->setFocus();
     QTest::keyClick(cash, Qt::Key_Return);
     EXPECT_EQ(cash->text(), QString());
+    // Totalled again with the cash left as it reads, after another box was checked: no change, so
+    // leaving the box checks nothing.
+    choosePriceKindInOptions(form, "折扣");
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    typeAmount(form, "信用卡", "100.5");
+    choosePriceKindInOptions(form, "折扣");
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
 
     // The shampoo taken off: the cash left is below 0.
     auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
@@ -2993,5 +3003,69 @@ TEST_P(SalesForm, MoveKeysWithAModifierStayInTheirBox)
         }
     QTest::keyClick(sender, Qt::Key_Return);
     EXPECT_EQ(focusedName(), QStringLiteral("收货人"));
+    EXPECT_TRUE(script.finished());
+}
+
+// A new bill shows no due and no change until the due and the change are first worked out: a way
+// ticked, or unticked again, shows both.
+TEST_P(SalesForm, ANewBillShowsItsChangeOnlyOnceTheDueIsWorkedOut)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("FDefauleSK_Opt"), QStringLiteral("无")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QString());
+    EXPECT_EQ(form.text(QStringLiteral("找零")), QString());
+    QCheckBox* credit = form.findChild<QCheckBox*>(QStringLiteral("信用卡"));
+    for (const bool ticked : {true, false}) {
+        credit->click();
+        ASSERT_EQ(credit->isChecked(), ticked);
+        EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("0.00")) << ticked;
+        EXPECT_EQ(form.text(QStringLiteral("找零")), QStringLiteral("0.00")) << ticked;
+    }
+    EXPECT_TRUE(script.finished());
+}
+
+// The round-off the totals or its box's untick write counts as changed, as the cash the totals write
+// does: leaving the box formats it, so a round-off of 0 is emptied; a locked one stays automatic.
+TEST_P(SalesForm, TheRoundOffWrittenForTheCashierIsFormattedWhenItsBoxIsLeft)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("抹零规则"), QStringLiteral("不抹零")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    QCheckBox* round = form.findChild<QCheckBox*>(QStringLiteral("ChkYSOpt_0"));
+    QLineEdit* roundOff = box(form, "抹零额");
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        round->click();
+        ASSERT_EQ(round->isChecked(), ticked);
+        ASSERT_EQ(QApplication::focusWidget(), roundOff);
+        EXPECT_EQ(roundOff->text(), QStringLiteral("0"));
+        QTest::keyClick(roundOff, Qt::Key_Return);
+        EXPECT_EQ(roundOff->text(), QString());
+        EXPECT_EQ(round->isChecked(), ticked);
+        typeAmount(form, "现金", "100");  // another box checked leaves it so
+        EXPECT_EQ(roundOff->text(), QString());
+        EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("88.00"));
+    }
+    enterLine(form, "S01", "1");
+    EXPECT_EQ(roundOff->text(), QStringLiteral("0"));
+
+    // Dropped automatically, the round-off keeps its amount and its box stays unticked.
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("抹零规则"), QStringLiteral("自动抹零")));
+    choosePriceKindInOptions(form, "折扣");
+    EXPECT_EQ(roundOff->text(), QStringLiteral("0.50"));
+    roundOff->setFocus();
+    QTest::keyClick(roundOff, Qt::Key_Return);
+    EXPECT_EQ(roundOff->text(), QStringLiteral("0.50"));
+    EXPECT_FALSE(round->isChecked());
+    EXPECT_FALSE(form.draft().calc.roundOffManual);
+    EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("100.00"));
     EXPECT_TRUE(script.finished());
 }
