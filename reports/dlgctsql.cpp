@@ -147,8 +147,14 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             line->addWidget(to_);
         }
     }
-    for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1],
-                       static_cast<QWidget*>(timePickers_[1]), static_cast<QWidget*>(periodButtons_[1])})
+    // A single date and time shows 至 between its date and its time.
+    if (dateTime && !range()) {
+        line->removeWidget(to_);
+        line->insertWidget(line->indexOf(timePickers_[0]), to_);
+    }
+    to_->setVisible(range() || dateTime);
+    for (QWidget* w : {boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1], static_cast<QWidget*>(timePickers_[1]),
+                       static_cast<QWidget*>(periodButtons_[1])})
         if (w) w->setVisible(range());
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     modeChosen();
