@@ -112,7 +112,10 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
         p->setCalendarPopup(date);
         if (date) p->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
         else p->setToolTip(i == 0 ? S("指定时间") : S("指定到时间"));
-        line->addWidget(p, 1);
+        // A time picker is 810 twips wide, or as wide as its time needs to show whole; the dates
+        // share the room left.
+        if (!date) p->setFixedWidth(std::max(TwipsToPixels(810), p->minimumSizeHint().width()));
+        line->addWidget(p, date ? 1 : 0);
         return p;
     };
     for (int i = 0; i < 2; ++i) {
@@ -188,7 +191,9 @@ void ConditionValueEditor::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     mode_->setGeometry(rect());
-    details_->setGeometry(0, 0, std::max(0, width() - kArrowWidth), height());
+    // A time (or two) stands at the left, the mode list showing beyond it.
+    const int room = std::max(0, width() - kArrowWidth);
+    details_->setGeometry(0, 0, kind_.startsWith(S("时间")) ? std::min(room, details_->sizeHint().width()) : room, height());
     details_->raise();
 }
 

@@ -8,6 +8,7 @@
 #include "dlgset_dlg.h"
 #include "enginetest.h"
 #include "entryfields.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "mainform.h"
 #include "recorddialogargs.h"
@@ -1668,6 +1669,15 @@ TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
         EXPECT_EQ(shown, c.shown) << r;
         EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), c.shown.first()) << r;
         for (int i = 1; i < front.size(); ++i) EXPECT_GT(front[i]->x(), front[i - 1]->geometry().right()) << r << " overlaps";
+        // The time pickers are 810 twips wide (or as wide as their time needs to show whole) and
+        // the dates take the room they leave; a time alone leaves the mode list showing beyond it.
+        for (QWidget* k : front)
+            if (k->objectName() == u"DT_1" || k->objectName() == u"DT_3") {
+                EXPECT_EQ(k->width(), std::max(TwipsToPixels(810), k->minimumSizeHint().width())) << r;
+            }
+        if (c.field == S("开单时刻")) {
+            EXPECT_LT(front.last()->mapTo(panel, QPoint(front.last()->width(), 0)).x(), panel->width() / 2) << r;
+        }
     }
     g->setCurrentItem(nullptr);
     EXPECT_EQ(cell(g, 4, 3), S("2007-05-01 13:00"));
