@@ -317,6 +317,21 @@ QString ConditionValueEditor::value() const
     return range() ? end(0) + S(" 至 ") + end(1) : end(0);
 }
 
+QWidget* ConditionValueEditor::nextControl(const QWidget* from, bool back) const
+{
+    if (!details_->isVisible()) return nullptr;
+    QList<QWidget*> walk;
+    for (QWidget* w : details_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && w->isEnabled() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateTimeEdit*>(w))) walk << w;
+    std::sort(walk.begin(), walk.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    for (int i = 0; i < walk.size(); ++i)
+        if (from && (walk[i] == from || walk[i]->isAncestorOf(from))) {
+            const int to = i + (back ? -1 : 1);
+            return to >= 0 && to < walk.size() ? walk[to] : nullptr;
+        }
+    return nullptr;
+}
+
 // The cell editors of the three grids: a combo laid over the current cell, filled by the cell's
 // row and column, writing its text back when it loses the focus or the cell changes.
 
@@ -324,8 +339,9 @@ QString ConditionValueEditor::value() const
 // typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right
 // and takes no other key, those that would open it included: the mouse opens it. The value boxes
-// take the characters of their type. Tab hands the value to the cell and moves on to the next cell,
-// Shift+Tab to the one before, each opening its editor. Enter presses 确定 and Esc 取消, as in every
+// take the characters of their type. Tab walks a value panel's boxes and pickers; from an editor's
+// last control it hands the value to the cell and moves on to the next cell, Shift+Tab from its
+// first to the one before, each opening its editor. Enter presses 确定 and Esc 取消, as in every
 // editor of the wizard; a list's open drop-down keeps both for itself.
 // A condition value list that takes no typing (its property), and the permission fields of the
 // card tables whose values are the words 允许 and 禁止.
@@ -387,6 +403,16 @@ protected:
         }
         if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
+            // Within a value panel the walk goes through its own boxes and pickers first.
+            if (auto* panel = qobject_cast<ConditionValueEditor*>(editor_)) {
+                if (QWidget* next = panel->nextControl(qobject_cast<QWidget*>(watched), back)) {
+                    next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                    return true;
+                }
+                // The panel closes holding the focus on its first control, which the grid takes
+                // back: a control further on, hidden with the focus, would walk the grid on by itself.
+                panel->setFocus(Qt::OtherFocusReason);
+            }
             Q_EMIT delegate_->commitData(editor_);
             // From the joining word the walk goes on to the next row's field, and back from a field
             // to the row before's joining word: the marker column between takes no editor.

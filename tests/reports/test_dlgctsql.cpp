@@ -2646,6 +2646,59 @@ TEST_P(QueryWizard, TabFromTheJoiningWordMovesOnToTheNextRowsField)
     EXPECT_EQ(cell(g, 0, 4), S("AND"));
 }
 
+// Tab walks a value panel's boxes and pickers in front, left to right (Shift+Tab back), the panel
+// staying open; from its last one (back from its first) it hands the value to the cell and moves on.
+TEST_P(QueryWizard, TabWalksAValuePanelsOwnControlsBeforeMovingOn)
+{
+    const struct {
+        QString field, symbol, value;
+        QStringList walk;  // the controls Tab reaches from the first, by name or text
+        QString written;   // the cell after a change in the last and Tab from it
+    } cases[] = {
+        {S("消费金额"), S("范围"), S("1 至 2"), {S("1"), S("2")}, S("1 至 29")},
+        {S("期间"), S("范围"), S("200701 至 200702"), {S("200701"), S("200702")}, S("200701 至 2007029")},
+        {S("结帐时间"), S("范围"), S("2007-05-01 08:00 至 2007-05-31 23:00"), {S("DT_0"), S("DT_1"), S("DT_2"), S("DT_3")},
+         S("2007-05-01 08:00 至 2007-05-31 23:00")},
+        {S("消费金额"), S("="), S("5"), {S("5")}, S("59")},
+    };
+    storeCases(cases);
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    const auto name = [](const QWidget* k) {
+        const auto* box = qobject_cast<const QLineEdit*>(k);
+        return box ? box->text() : k ? k->objectName() : QString();
+    };
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const auto& c = cases[r];
+        auto* panel = clickValueCell(g, r);
+        ASSERT_TRUE(panel) << r;
+        QStringList walked{name(QApplication::focusWidget())};
+        for (int i = 1; i < c.walk.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(openEditor(g), panel) << r;
+            walked << name(QApplication::focusWidget());
+        }
+        EXPECT_EQ(walked, c.walk) << r;
+        if (c.walk.size() > 1) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(name(QApplication::focusWidget()), c.walk[c.walk.size() - 2]) << r;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            box->end(false);
+            QTest::keyClick(box, Qt::Key_9);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_NE(openEditor(g), panel) << r;
+        EXPECT_EQ(g->currentColumn(), 4) << r;
+        EXPECT_EQ(cell(g, r, 3), c.written) << r;
+    }
+    g->setCurrentItem(nullptr);
+}
+
 // A value list the database refuses is reported and opens no editor over the cell, which keeps its
 // value.
 TEST_P(QueryWizard, AValueListThatCannotBeReadOpensNoEditor)
