@@ -112,7 +112,10 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
         p->setCalendarPopup(date);
         if (date) p->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
         else p->setToolTip(i == 0 ? S("指定时间") : S("指定到时间"));
-        line->addWidget(p, 1);
+        // A time picker is 810 twips wide, or as wide as its time needs to show whole; the dates
+        // share the room left.
+        if (!date) p->setFixedWidth(std::max(TwipsToPixels(810), p->minimumSizeHint().width()));
+        line->addWidget(p, date ? 1 : 0);
         return p;
     };
     for (int i = 0; i < 2; ++i) {
@@ -147,8 +150,14 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
             line->addWidget(to_);
         }
     }
-    for (QWidget* w : {static_cast<QWidget*>(to_), boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1],
-                       static_cast<QWidget*>(timePickers_[1]), static_cast<QWidget*>(periodButtons_[1])})
+    // A single date and time shows 至 between its date and its time.
+    if (dateTime && !range()) {
+        line->removeWidget(to_);
+        line->insertWidget(line->indexOf(timePickers_[0]), to_);
+    }
+    to_->setVisible(range() || dateTime);
+    for (QWidget* w : {boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1], static_cast<QWidget*>(timePickers_[1]),
+                       static_cast<QWidget*>(periodButtons_[1])})
         if (w) w->setVisible(range());
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     modeChosen();
@@ -182,7 +191,9 @@ void ConditionValueEditor::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     mode_->setGeometry(rect());
-    details_->setGeometry(0, 0, std::max(0, width() - kArrowWidth), height());
+    // A time (or two) stands at the left, the mode list showing beyond it.
+    const int room = std::max(0, width() - kArrowWidth);
+    details_->setGeometry(0, 0, kind_.startsWith(S("时间")) ? std::min(room, details_->sizeHint().width()) : room, height());
     details_->raise();
 }
 
@@ -306,6 +317,21 @@ QString ConditionValueEditor::value() const
     return range() ? end(0) + S(" 至 ") + end(1) : end(0);
 }
 
+QWidget* ConditionValueEditor::nextControl(const QWidget* from, bool back) const
+{
+    if (!details_->isVisible()) return nullptr;
+    QList<QWidget*> walk;
+    for (QWidget* w : details_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && w->isEnabled() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateTimeEdit*>(w))) walk << w;
+    std::sort(walk.begin(), walk.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    for (int i = 0; i < walk.size(); ++i)
+        if (from && (walk[i] == from || walk[i]->isAncestorOf(from))) {
+            const int to = i + (back ? -1 : 1);
+            return to >= 0 && to < walk.size() ? walk[to] : nullptr;
+        }
+    return nullptr;
+}
+
 // The cell editors of the three grids: a combo laid over the current cell, filled by the cell's
 // row and column, writing its text back when it loses the focus or the cell changes.
 
@@ -313,8 +339,9 @@ QString ConditionValueEditor::value() const
 // typing, and Backspace or Delete empties them (the field's with the row's comparison and value).
 // A value's list (a panel's mode list, the permission and maker lists) steps with Left and Right
 // and takes no other key, those that would open it included: the mouse opens it. The value boxes
-// take the characters of their type. Tab hands the value to the cell and moves on to the next cell,
-// Shift+Tab to the one before, each opening its editor. Enter presses 确定 and Esc 取消, as in every
+// take the characters of their type. Tab walks a value panel's boxes and pickers; from an editor's
+// last control it hands the value to the cell and moves on to the next cell, Shift+Tab from its
+// first to the one before, each opening its editor. Enter presses 确定 and Esc 取消, as in every
 // editor of the wizard; a list's open drop-down keeps both for itself.
 // A condition value list that takes no typing (its property), and the permission fields of the
 // card tables whose values are the words 允许 and 禁止.
@@ -376,6 +403,16 @@ protected:
         }
         if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
             const bool back = k == Qt::Key_Backtab || (k == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
+            // Within a value panel the walk goes through its own boxes and pickers first.
+            if (auto* panel = qobject_cast<ConditionValueEditor*>(editor_)) {
+                if (QWidget* next = panel->nextControl(qobject_cast<QWidget*>(watched), back)) {
+                    next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                    return true;
+                }
+                // The panel closes holding the focus on its first control, which the grid takes
+                // back: a control further on, hidden with the focus, would walk the grid on by itself.
+                panel->setFocus(Qt::OtherFocusReason);
+            }
             Q_EMIT delegate_->commitData(editor_);
             // From the joining word the walk goes on to the next row's field, and back from a field
             // to the row before's joining word: the marker column between takes no editor.

@@ -66,6 +66,9 @@ public:
     QString setValue(const QString& text);
     // The value text the editor makes.
     QString value() const;
+    // The box or picker in front after the one holding `from` (back: before it), left to right;
+    // null past the last (first) one, or when the mode list is in front.
+    QWidget* nextControl(const QWidget* from, bool back) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

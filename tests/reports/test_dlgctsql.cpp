@@ -8,6 +8,7 @@
 #include "dlgset_dlg.h"
 #include "enginetest.h"
 #include "entryfields.h"
+#include "formutilities.h"
 #include "globals.h"
 #include "mainform.h"
 #include "recorddialogargs.h"
@@ -68,6 +69,14 @@ protected:
     {
         AisUse use;
         return ReadReportDefinition(use.connection(), id);
+    }
+    // A date field 开单日期 and a time field 开单时刻 of the sales bills (结帐时间 is a date and time).
+    void addDateAndTimeFields()
+    {
+        exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+             {S("SALES"), S("开单日期"), S("FOpenDate"), 7, false, 9004});
+        exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
+             {S("SALES"), S("开单时刻"), S("FOpenTime"), 134, false, 9005});
     }
     static QueryWizardArgs args(const char* mode = "")
     {
@@ -137,6 +146,23 @@ protected:
         for (QWidget* e : g->viewport()->findChildren<QWidget*>(QStringLiteral("cellEditor")))
             if (e->isVisible()) return e;
         return nullptr;
+    }
+    // Clicks the value cell of a condition row from outside the grid's cells and answers the value
+    // panel it opens, or null.
+    static ConditionValueEditor* clickValueCell(QTableWidget* g, int row)
+    {
+        g->setCurrentItem(nullptr);
+        g->scrollTo(g->model()->index(row, 3));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 3)).center());
+        return qobject_cast<ConditionValueEditor*>(openEditor(g));
+    }
+    // Conditions stored from a table of cases with a field, a comparison and a value each.
+    template <class Cases>
+    static void storeCases(const Cases& cases)
+    {
+        QVector<DefinitionCondition> rows;
+        for (const auto& c : cases) rows.append({c.field, c.symbol, c.value, S("AND")});
+        storeGeneralConditions(rows);
     }
     static QString cell(QTableWidget* g, int row, int column) { return g->item(row, column) ? g->item(row, column)->text() : QString(); }
     // Clicks an output cell and answers the text box of the editor it opens (a list's edit field).
@@ -1563,10 +1589,7 @@ TEST_P(QueryWizard, ValueListsStepWithLeftAndRightAndTakeNoOtherKey)
 // it got.
 TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
 {
-    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
-         {S("SALES"), S("开单日期"), S("FOpenDate"), 7, false, 9004});
-    exec(S("INSERT INTO MMFieldInfo (Table_Name, HZ_XX, Field_Name, Field_Type, NoUsed, FSerial) VALUES (?, ?, ?, ?, ?, ?)"),
-         {S("SALES"), S("开单时刻"), S("FOpenTime"), 134, false, 9005});
+    addDateAndTimeFields();
     const struct {
         QString field, symbol, value;
         QString from, to;  // the pickers' texts after the cell is entered
@@ -1581,9 +1604,7 @@ TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
         {S("开单日期"), S("="), S("abc"), {}, {}, true},
         {S("开单时刻"), S("范围"), S("08:00 至 2x:00"), S("08:00"), {}, true},
     };
-    QVector<DefinitionCondition> rows;
-    for (const auto& c : cases) rows.append({c.field, c.symbol, c.value, S("AND")});
-    storeGeneralConditions(rows);
+    storeCases(cases);
     QueryWizardArgs a = args("Condition");
     DlgCtSQL w(a);
     show(w);
@@ -1595,10 +1616,7 @@ TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
         const auto& c = cases[r];
         DialogScript script;
         if (c.refused) script.message(S("调入条件值列表失败！"));
-        g->setCurrentItem(nullptr);
-        g->scrollTo(g->model()->index(r, 3));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 3)).center());
-        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        auto* panel = clickValueCell(g, r);
         ASSERT_TRUE(panel) << r;
         EXPECT_TRUE(script.finished()) << r;
         if (c.refused) {
@@ -1614,6 +1632,55 @@ TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
         }
     }
     g->setCurrentItem(nullptr);
+}
+
+// A date or time panel lays its pickers out by its kind, left to right, with 至 between the date and
+// the time of a single date and time as between the ends of a range; the first picker takes the focus.
+TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
+{
+    addDateAndTimeFields();
+    const struct {
+        QString field, symbol, value;
+        QStringList shown;  // the controls in front, left to right
+    } cases[] = {
+        {S("开单日期"), S("="), S("2007-05-01"), {S("DT_0")}},
+        {S("开单日期"), S("范围"), S("2007-05-01 至 2007-05-31"), {S("DT_0"), S("至"), S("DT_2")}},
+        {S("开单时刻"), S("="), S("09:30"), {S("DT_1")}},
+        {S("开单时刻"), S("范围"), S("08:00 至 23:00"), {S("DT_1"), S("至"), S("DT_3")}},
+        {S("结帐时间"), S("="), S("2007-05-01 13:00"), {S("DT_0"), S("至"), S("DT_1")}},
+        {S("结帐时间"), S("范围"), S("2007-05-01 08:00 至 2007-05-31 23:00"), {S("DT_0"), S("DT_1"), S("至"), S("DT_2"), S("DT_3")}},
+    };
+    storeCases(cases);
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const auto& c = cases[r];
+        auto* panel = clickValueCell(g, r);
+        ASSERT_TRUE(panel) << r;
+        QList<QWidget*> front;
+        for (QWidget* k : panel->findChildren<QWidget*>())
+            if (k->isVisible() && (qobject_cast<QDateTimeEdit*>(k) || (qobject_cast<QLineEdit*>(k) && !k->isEnabled())))
+                front << k;
+        std::sort(front.begin(), front.end(), [](QWidget* x, QWidget* y) { return x->x() < y->x(); });
+        QStringList shown;
+        for (QWidget* k : front) shown << (qobject_cast<QLineEdit*>(k) ? qobject_cast<QLineEdit*>(k)->text() : k->objectName());
+        EXPECT_EQ(shown, c.shown) << r;
+        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), c.shown.first()) << r;
+        for (int i = 1; i < front.size(); ++i) EXPECT_GT(front[i]->x(), front[i - 1]->geometry().right()) << r << " overlaps";
+        // The time pickers are 810 twips wide (or as wide as their time needs to show whole) and
+        // the dates take the room they leave; a time alone leaves the mode list showing beyond it.
+        for (QWidget* k : front)
+            if (k->objectName() == u"DT_1" || k->objectName() == u"DT_3") {
+                EXPECT_EQ(k->width(), std::max(TwipsToPixels(810), k->minimumSizeHint().width())) << r;
+            }
+        if (c.field == S("开单时刻")) {
+            EXPECT_LT(front.last()->mapTo(panel, QPoint(front.last()->width(), 0)).x(), panel->width() / 2) << r;
+        }
+    }
+    g->setCurrentItem(nullptr);
+    EXPECT_EQ(cell(g, 4, 3), S("2007-05-01 13:00"));
 }
 
 // A number or period cell shows the numeric value of its text, a range its two ends split at the
@@ -1634,19 +1701,14 @@ TEST_P(QueryWizard, ValueBoxesShowTheCellTextByTheirKind)
         {S("消费金额"), S("范围"), S("5"), S("5"), S("5"), S("5 至 5")},
         {S("期间"), S("="), S("200705x"), S("200705"), {}, S("200705")},
     };
-    QVector<DefinitionCondition> rows;
-    for (const auto& c : cases) rows.append({c.field, c.symbol, c.value, S("AND")});
-    storeGeneralConditions(rows);
+    storeCases(cases);
     QueryWizardArgs a = args("Condition");
     DlgCtSQL w(a);
     show(w);
     QTableWidget* g = w.conditionGrid(1);
     for (int r = 0; r < int(std::size(cases)); ++r) {
         const auto& c = cases[r];
-        g->setCurrentItem(nullptr);
-        g->scrollTo(g->model()->index(r, 3));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 3)).center());
-        auto* panel = qobject_cast<ConditionValueEditor*>(openEditor(g));
+        auto* panel = clickValueCell(g, r);
         ASSERT_TRUE(panel) << r;
         EXPECT_EQ(panel->box(0)->text(), c.first) << r;
         if (!c.second.isEmpty()) {
@@ -2582,6 +2644,59 @@ TEST_P(QueryWizard, TabFromTheJoiningWordMovesOnToTheNextRowsField)
     EXPECT_EQ(g->currentColumn(), 4);
     EXPECT_TRUE(qobject_cast<QComboBox*>(openEditor(g)));
     EXPECT_EQ(cell(g, 0, 4), S("AND"));
+}
+
+// Tab walks a value panel's boxes and pickers in front, left to right (Shift+Tab back), the panel
+// staying open; from its last one (back from its first) it hands the value to the cell and moves on.
+TEST_P(QueryWizard, TabWalksAValuePanelsOwnControlsBeforeMovingOn)
+{
+    const struct {
+        QString field, symbol, value;
+        QStringList walk;  // the controls Tab reaches from the first, by name or text
+        QString written;   // the cell after a change in the last and Tab from it
+    } cases[] = {
+        {S("消费金额"), S("范围"), S("1 至 2"), {S("1"), S("2")}, S("1 至 29")},
+        {S("期间"), S("范围"), S("200701 至 200702"), {S("200701"), S("200702")}, S("200701 至 2007029")},
+        {S("结帐时间"), S("范围"), S("2007-05-01 08:00 至 2007-05-31 23:00"), {S("DT_0"), S("DT_1"), S("DT_2"), S("DT_3")},
+         S("2007-05-01 08:00 至 2007-05-31 23:00")},
+        {S("消费金额"), S("="), S("5"), {S("5")}, S("59")},
+    };
+    storeCases(cases);
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    const auto name = [](const QWidget* k) {
+        const auto* box = qobject_cast<const QLineEdit*>(k);
+        return box ? box->text() : k ? k->objectName() : QString();
+    };
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const auto& c = cases[r];
+        auto* panel = clickValueCell(g, r);
+        ASSERT_TRUE(panel) << r;
+        QStringList walked{name(QApplication::focusWidget())};
+        for (int i = 1; i < c.walk.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(openEditor(g), panel) << r;
+            walked << name(QApplication::focusWidget());
+        }
+        EXPECT_EQ(walked, c.walk) << r;
+        if (c.walk.size() > 1) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(name(QApplication::focusWidget()), c.walk[c.walk.size() - 2]) << r;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            box->end(false);
+            QTest::keyClick(box, Qt::Key_9);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_NE(openEditor(g), panel) << r;
+        EXPECT_EQ(g->currentColumn(), 4) << r;
+        EXPECT_EQ(cell(g, r, 3), c.written) << r;
+    }
+    g->setCurrentItem(nullptr);
 }
 
 // A value list the database refuses is reported and opens no editor over the cell, which keeps its
