@@ -16,10 +16,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -153,9 +151,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     });
     // A double-click anywhere in the grid, its heading and the blank right of its columns too, acts
     // on the current row.
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, &dlgGoods::gridDoubleClicked);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &dlgGoods::gridDoubleClicked);
-    grid_->viewport()->installEventFilter(this);
+    connect(grid_, &ListGrid::gridDoubleClicked, this, &dlgGoods::gridDoubleClicked);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString tag = tabs_->tabData(index).toString();
         if (tag.isEmpty() || tag == tabs_->property("shown").toString())
@@ -572,12 +568,6 @@ void dlgGoods::gridDoubleClicked()
 
 bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        !grid_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
-        gridDoubleClicked();  // no cell under it: the grid itself was double-clicked
-        return true;
-    }
     // The window sees Esc first, also while a box's list is down: the list goes and the window closes.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         for (QComboBox* box : {cboClass_, cboSubClass_, cboStorage_})
