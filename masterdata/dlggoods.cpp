@@ -16,12 +16,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace salon {
@@ -140,9 +138,10 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     connect(cmdPrint, &QPushButton::clicked, this, &dlgGoods::Print);
     connect(cmdClose, &QPushButton::clicked, this, [this] { closeWith(true); });
     connect(cmdGo, &QPushButton::clicked, this, &dlgGoods::Filter);
-    // A class chosen from the list fills the sub-class box anew; Enter on a typed class does not.
+    // A class chosen from the list fills the sub-class box anew; Enter on a typed class, or leaving
+    // the box with it typed, does not.
     connect(cboClass_, &QComboBox::activated, this, [this] { fillSubClasses(); });
-    cboClass_->lineEdit()->installEventFilter(this);
+    cboClass_->installEventFilter(this);  // it has the keys and the focus of its line edit
     for (QComboBox* box : {cboClass_, cboSubClass_, cboStorage_})
         box->view()->installEventFilter(this);  // Esc closes the window with the list down too
     connect(grid_, &ListGrid::deletePressed, this, &dlgGoods::Delete);
@@ -152,9 +151,7 @@ dlgGoods::dlgGoods(GoodsListArgs& args, QWidget* parent) : ListWindow(parent), a
     });
     // A double-click anywhere in the grid, its heading and the blank right of its columns too, acts
     // on the current row.
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, &dlgGoods::gridDoubleClicked);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &dlgGoods::gridDoubleClicked);
-    grid_->viewport()->installEventFilter(this);
+    connect(grid_, &ListGrid::gridDoubleClicked, this, &dlgGoods::gridDoubleClicked);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString tag = tabs_->tabData(index).toString();
         if (tag.isEmpty() || tag == tabs_->property("shown").toString())
@@ -571,12 +568,6 @@ void dlgGoods::gridDoubleClicked()
 
 bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        !grid_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
-        gridDoubleClicked();  // no cell under it: the grid itself was double-clicked
-        return true;
-    }
     // The window sees Esc first, also while a box's list is down: the list goes and the window closes.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         for (QComboBox* box : {cboClass_, cboSubClass_, cboStorage_})
@@ -585,10 +576,16 @@ bool dlgGoods::eventFilter(QObject* watched, QEvent* event)
                 closeWith(true);
                 return true;
             }
-    if (watched == cboClass_->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Enter on a typed class and leaving the class box are no choice from its list.
+    if (watched == cboClass_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
+    }
+    if (watched == cboClass_ && event->type() == QEvent::FocusOut) {
+        const QSignalBlocker typed(cboClass_);  // the box takes up a typed listed class without a choice
+        static_cast<QObject*>(cboClass_)->event(event);
+        return true;
     }
     // The grid taking the focus with no row current starts on the first row under the heading (a
     // filler row when the list is empty), and the current row is selected whole.

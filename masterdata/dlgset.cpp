@@ -101,8 +101,7 @@ dlgSet::dlgSet(MasterListArgs& args, QWidget* parent) : ListWindow(parent), args
         else
             Edit();
     };
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, doubleClicked);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, doubleClicked);
+    connect(grid_, &ListGrid::gridDoubleClicked, this, doubleClicked);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         const QString key = tabs_->tabData(index).toStringList().value(0);
         if (key.isEmpty() || key == tabs_->property("shown").toString())

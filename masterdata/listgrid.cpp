@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -47,6 +48,15 @@ ListGrid::ListGrid(QWidget* parent) : QTableWidget(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
     InstallGridWheelPaging(this);
+    connect(this, &QTableWidget::cellDoubleClicked, this, &ListGrid::gridDoubleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &ListGrid::gridDoubleClicked);
+}
+
+void ListGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid())
+        Q_EMIT gridDoubleClicked();  // no cell under it: the grid itself was double-clicked
 }
 
 int ListGrid::bind(const Recordset& rows, const QVector<FieldMapRow>& map, int visibleRows)

@@ -62,9 +62,12 @@ public:
 Q_SIGNALS:
     void enterPressed();
     void deletePressed();
+    // A double-click anywhere in the grid: a cell, the heading, or the blank right of the columns.
+    void gridDoubleClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // The rows that fit follow the grid's height, so a short list stays padded with filler rows.
     void resizeEvent(QResizeEvent* event) override;
 

@@ -1276,29 +1276,33 @@ TEST_P(GoodsList, ADoubleClickOnTheHeadingClosesAPicker)
 }
 
 // Only choosing a class from the class box's list fills the sub-class box anew: Enter on a listed
-// class leaves the sub-class typed before.
+// class, or leaving the box with it typed, leaves the sub-class typed before.
 TEST_P(GoodsList, EnterInTheClassBoxLeavesTheSubClassBox)
 {
     exec(QStringLiteral("INSERT INTO MMClass2 (FClass1, FClass2) VALUES ('美发', '烫染')"));
-    GoodsListArgs& a = args("MMGoods");
-    dlgGoods w(a);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QApplication::setActiveWindow(&w);
-    auto* classes = w.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
-    auto* subclasses = w.findChild<QComboBox*>(QStringLiteral("Cbo_1"));
-    subclasses->setEditText(QStringLiteral("造型"));
-    classes->setFocus();
-    classes->lineEdit()->insert(QStringLiteral("美发"));  // typed
-    QTest::keyClick(classes->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(subclasses->currentText(), QStringLiteral("造型"));
-    EXPECT_EQ(subclasses->count(), 0);
-    classes->showPopup();  // chosen from the list: the sub-classes of the class, the typed one gone
-    classes->view()->setCurrentIndex(classes->model()->index(classes->findText(QStringLiteral("美发")), 0));
-    QTest::keyClick(classes->view(), Qt::Key_Return);
-    EXPECT_EQ(classes->currentText(), QStringLiteral("美发"));
-    EXPECT_EQ(subclasses->count(), 1);
-    EXPECT_EQ(subclasses->currentText(), QString());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(key);
+        GoodsListArgs& a = args("MMGoods");
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        auto* classes = w.findChild<QComboBox*>(QStringLiteral("Cbo_0"));
+        auto* subclasses = w.findChild<QComboBox*>(QStringLiteral("Cbo_1"));
+        subclasses->setEditText(QStringLiteral("造型"));
+        classes->setFocus();
+        classes->lineEdit()->insert(QStringLiteral("美发"));  // typed
+        QTest::keyClick(QApplication::focusWidget(), key);  // the key goes where the focus is, as a user's does
+        EXPECT_EQ(subclasses->currentText(), QStringLiteral("造型"));
+        EXPECT_EQ(subclasses->count(), 0);
+        classes->setFocus();
+        classes->showPopup();  // chosen from the list: the sub-classes of the class, the typed one gone
+        classes->view()->setCurrentIndex(classes->model()->index(classes->findText(QStringLiteral("美发")), 0));
+        QTest::keyClick(classes->view(), Qt::Key_Return);
+        EXPECT_EQ(classes->currentText(), QStringLiteral("美发"));
+        EXPECT_EQ(subclasses->count(), 1);
+        EXPECT_EQ(subclasses->currentText(), QString());
+    }
 }
 
 // The controls stand where the window was drawn: the tab strip at 120, 135, the warehouse filter at

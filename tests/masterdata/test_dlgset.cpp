@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -277,6 +278,22 @@ TEST_P(MasterList, PickerHandsBackTheCurrentRow)
         const QPoint caption(heading->sectionViewportPosition(1) + 5, heading->height() / 2);
         QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, caption);
         QTest::mouseDClick(heading->viewport(), Qt::LeftButton, {}, caption);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
+        EXPECT_EQ(a.Pick1 + a.Pick2, QStringLiteral("002分仓"));
+    }
+    {
+        // And a double-click on the blank right of the columns.
+        MasterListArgs& a = args("MMStorage", "获取编码", "002");
+        dlgSet w(a);
+        w.resize(w.screen()->availableGeometry().size() * 0.9);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QHeaderView* h = w.grid()->horizontalHeader();
+        const int last = h->logicalIndex(h->count() - 1);
+        const QPoint blank(h->sectionViewportPosition(last) + h->sectionSize(last) + 4, w.grid()->rowViewportPosition(0) + 5);
+        ASSERT_LT(blank.x(), w.grid()->viewport()->width());
+        QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, blank);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(a.Result, QStringLiteral("CANCELOK"));
         EXPECT_EQ(a.Pick1 + a.Pick2, QStringLiteral("002分仓"));
