@@ -310,7 +310,8 @@ bool FrmSales::takeOverAsReturn(const QString& word, bool reverse)
 
 void FrmSales::recalc()
 {
-    const ChangeMark cashMark(amounts_[PayCash]), roundOffMark(roundOff_);
+    // The rate the totals work out counts as changed too where they write it: leaving the box checks it.
+    const ChangeMark cashMark(amounts_[PayCash]), roundOffMark(roundOff_), rateMark(rate_);
     freshBill_ = false;
     loadedTotals_ = loadedChange_ = false;
     roundOffUnticked_ = false;

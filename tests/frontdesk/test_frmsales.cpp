@@ -3069,3 +3069,32 @@ TEST_P(SalesForm, TheRoundOffWrittenForTheCashierIsFormattedWhenItsBoxIsLeft)
     EXPECT_EQ(form.text(QStringLiteral("应收额")), QStringLiteral("100.00"));
     EXPECT_TRUE(script.finished());
 }
+
+// The rate the totals write into the whole-bill rate box counts as changed, where its text changes,
+// until the next check: leaving the box checks the rate and totals the bill again, so a formula
+// naming a line answers the line the first totalling handled last.
+TEST_P(SalesForm, TheRateTheTotalsWriteIsCheckedWhenItsBoxIsLeft)
+{
+    {
+        AisUse use(false);
+        use.connection().exec(QStringLiteral("UPDATE MMAisSet SET FRebateRule = '自动计算', FRebateLowSet = 0, FRebateExp = ?"),
+                              {QStringLiteral("80 + [单品数量] * 5")});
+    }
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "2");
+    QLineEdit* rate = box(form, "折扣");
+    EXPECT_EQ(rate->text(), QStringLiteral("80"));
+    rate->setFocus();
+    QTest::keyClick(rate, Qt::Key_Return);
+    EXPECT_EQ(rate->text(), QStringLiteral("90"));
+    EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("158.40"));
+    // Totalled again to the same rate, the box is not changed: leaving it checks nothing.
+    rate->setFocus();
+    QTest::keyClick(rate, Qt::Key_Return);
+    EXPECT_EQ(rate->text(), QStringLiteral("90"));
+    EXPECT_TRUE(script.finished());
+}
