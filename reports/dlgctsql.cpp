@@ -197,6 +197,8 @@ void ConditionValueEditor::resizeEvent(QResizeEvent* e)
     details_->raise();
 }
 
+int ConditionValueEditor::neededWidth() const { return details_->minimumSizeHint().width() + kArrowWidth; }
+
 void ConditionValueEditor::takeFocus(QWidget* w)
 {
     // The panel hands the focus it is given to the control in front. A panel that does not hold the
@@ -822,6 +824,15 @@ public:
     {
         QStyledItemDelegate::updateEditorGeometry(editor, option, index);
         if (grid_ == 2 && qobject_cast<QComboBox*>(editor)) editor->resize(option.rect.width(), editor->sizeHint().height());
+        // A value panel whose dates and times need more room than its cell gives reaches over the
+        // grid past the cell (back from the grid's right edge where it would pass it), so that
+        // every value shows whole; the cell keeps its width.
+        if (auto* panel = qobject_cast<ConditionValueEditor*>(editor); panel && panel->neededWidth() > editor->width()) {
+            QRect r = editor->geometry();
+            r.setWidth(panel->neededWidth());
+            r.moveLeft(std::max(0, std::min(r.left(), editor->parentWidget()->width() - r.width())));
+            editor->setGeometry(r);
+        }
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override

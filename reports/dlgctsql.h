@@ -69,6 +69,9 @@ public:
     // The box or picker in front after the one holding `from` (back: before it), left to right;
     // null past the last (first) one, or when the mode list is in front.
     QWidget* nextControl(const QWidget* from, bool back) const;
+    // The width the panel needs for its boxes and pickers to show their values whole, its list's
+    // arrow beside them.
+    int neededWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

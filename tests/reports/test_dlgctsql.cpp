@@ -1655,6 +1655,7 @@ TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
     DlgCtSQL w(a);
     show(w);
     QTableWidget* g = w.conditionGrid(1);
+    const int cellWidth = g->columnWidth(3);
     for (int r = 0; r < int(std::size(cases)); ++r) {
         const auto& c = cases[r];
         auto* panel = clickValueCell(g, r);
@@ -1678,6 +1679,17 @@ TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
         if (c.field == S("开单时刻")) {
             EXPECT_LT(front.last()->mapTo(panel, QPoint(front.last()->width(), 0)).x(), panel->width() / 2) << r;
         }
+        // Every picker shows its value whole: a panel whose controls need more than the cell reaches
+        // over the grid past it (the cell keeping its width), within the grid, its list's arrow free.
+        for (QWidget* k : front)
+            if (qobject_cast<QDateTimeEdit*>(k)) {
+                EXPECT_GE(k->width(), k->minimumSizeHint().width()) << r << " " << k->objectName().toStdString();
+            }
+        EXPECT_GE(panel->width(), g->columnWidth(3) - 1) << r;  // the cell within its grid line
+        EXPECT_GE(panel->x(), 0) << r;
+        EXPECT_LE(panel->geometry().right(), g->viewport()->width() - 1) << r;
+        EXPECT_LE(front.last()->mapTo(panel, QPoint(front.last()->width(), 0)).x(), panel->width() - 20) << r;
+        EXPECT_EQ(g->columnWidth(3), cellWidth) << r;
     }
     g->setCurrentItem(nullptr);
     EXPECT_EQ(cell(g, 4, 3), S("2007-05-01 13:00"));
