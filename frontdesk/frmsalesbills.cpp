@@ -312,6 +312,9 @@ void FrmSales::recalc()
 {
     // The rate the totals work out counts as changed too where they write it: leaving the box checks it.
     const ChangeMark cashMark(amounts_[PayCash]), roundOffMark(roundOff_), rateMark(rate_);
+    // So do the totals' own boxes: leaving one that changed checks it, which clears every mark.
+    const ChangeMark beforeMark(before_), afterMark(after_), countMark(count_), pointsMark(points_), dueMark(due_),
+        changeMark(change_);
     freshBill_ = false;
     loadedTotals_ = loadedChange_ = false;
     roundOffUnticked_ = false;
@@ -435,15 +438,19 @@ void FrmSales::showBill()
         }
         box->setText(text);
     };
-    before_->setText(shown(b.beforeDiscount, n));
+    // The totals' boxes are written only where their text changes: an unchanged box keeps its mark.
+    auto write = [](QLineEdit* box, const QString& text) {
+        if (box->text() != text) box->setText(text);
+    };
+    write(before_, shown(b.beforeDiscount, n));
     // A new bill shows a rate under a price kind of discounts, and under any other once a formula
     // has worked it out; a bill loaded shows its own.
     const bool rateShown = !editing() || !draft_.reversedNumber.isEmpty() || b.rules.priceType.contains(QStringLiteral("折扣"))
                            || (BillRateByFormula(b.rules) && !freshBill_);
     if (rate_->isEnabled() && rateShown) writeUnlessRead(rate_, b.billRate, b.billRate.toString());
-    after_->setText(shown(b.afterDiscount, b.rules.duePlaces));
+    write(after_, shown(b.afterDiscount, b.rules.duePlaces));
     // A new bill without a count card, or without points, shows a bare 0.
-    count_->setText(editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));
+    write(count_, editing() && !b.card.countCard ? QStringLiteral("0") : shown(b.countAmount, n));
     waiver_->setText(b.waiver.isZero() ? QString() : shown(b.waiver, n));
     // A stored bill leaves its round-off and its points empty when they are 0.
     // So does a bill taken over, until it is totalled again.
@@ -458,18 +465,18 @@ void FrmSales::showBill()
     roundOff_->setReadOnly(!roundBox_->isChecked() || !editing());
     // Once worked out again, the due and the change read in the amount decimals.
     const auto worked = [&](Decimal v) { return browsing() || loadedChange_ ? shown(v, n) : v.toString(n); };
-    due_->setText(worked(b.due));
+    write(due_, worked(b.due));
     const bool pointsWorkedOut = !b.card.cardNo.trimmed().isEmpty() && b.card.earnsPoints
                                  && (b.rules.markRule == QStringLiteral("自动计算") || b.rules.markRule == QStringLiteral("手工输入"));
-    if (editing() && !pointsWorkedOut && !loadedTotals_) points_->setText(QStringLiteral("0"));
-    else points_->setText((browsing() || loadedTotals_) && b.points.isZero() ? QString() : b.points.toString(2));
+    if (editing() && !pointsWorkedOut && !loadedTotals_) write(points_, QStringLiteral("0"));
+    else write(points_, (browsing() || loadedTotals_) && b.points.isZero() ? QString() : b.points.toString(2));
     for (int w = 0; w < PayWayCount; ++w) {
         amounts_[w]->setReadOnly(!ways_[w]->isChecked() || !editing());
         if (ways_[w]->isChecked()) writeUnlessRead(amounts_[w], b.paid[w], shown(b.paid[w], n));
         else amounts_[w]->clear();
     }
     // The change of a bill taken over stays empty at 0 until the due and the change are worked out.
-    change_->setText(!b.change || ((browsing() || loadedChange_) && b.change->isZero()) ? QString() : worked(*b.change));
+    write(change_, !b.change || ((browsing() || loadedChange_) && b.change->isZero()) ? QString() : worked(*b.change));
     // A new bill shows no totals until it is first totalled; the due and the change show once a way
     // ticked or unticked has worked them out, or while a way stands ticked.
     if (freshBill_ && editing()) {

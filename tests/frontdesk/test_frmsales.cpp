@@ -3098,3 +3098,31 @@ TEST_P(SalesForm, TheRateTheTotalsWriteIsCheckedWhenItsBoxIsLeft)
     EXPECT_EQ(rate->text(), QStringLiteral("90"));
     EXPECT_TRUE(script.finished());
 }
+
+// The totals' own boxes count as changed where the totals change their text, as the cash does:
+// leaving the due after it changed checks it, and that check clears every mark, the cash's too, so
+// the cash the walk reaches next is not checked when left.
+TEST_P(SalesForm, LeavingTheDueTheTotalsChangedClearsTheCashMark)
+{
+    ASSERT_TRUE(SetAisSetting(QStringLiteral("抹零规则"), QStringLiteral("不抹零")));
+    ASSERT_TRUE(LoadAisSettings());
+    SalesFormArgs args;
+    test::DialogScript script;
+    FrmSales form(args, seams());
+    showActive(form);
+    enterLine(form, "C01", "1");
+    form.findChild<QCheckBox*>(QStringLiteral("信用卡"))->click();
+    typeAmount(form, "信用卡", "100.5");
+    QLineEdit* cash = box(form, "现金额");
+    QLineEdit* due = box(form, "应收额");
+    enterLine(form, "S01", "1");
+    EXPECT_EQ(due->text(), QStringLiteral("100.50"));
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    due->setFocus();
+    QTest::keyClick(due, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), cash);
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(due->text(), QStringLiteral("100.50"));
+    EXPECT_TRUE(script.finished());
+}
