@@ -50,6 +50,10 @@ ListGrid::ListGrid(QWidget* parent) : QTableWidget(parent)
     InstallGridWheelPaging(this);
     connect(this, &QTableWidget::cellDoubleClicked, this, &ListGrid::gridDoubleClicked);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &ListGrid::gridDoubleClicked);
+    // Where two captions meet the heading is the grid's too: a double-click there acts like one on a
+    // caption and leaves the column's width as it is.
+    disconnect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, &ListGrid::gridDoubleClicked);
 }
 
 void ListGrid::mouseDoubleClickEvent(QMouseEvent* event)

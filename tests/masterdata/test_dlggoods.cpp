@@ -1261,18 +1261,25 @@ TEST_P(GoodsList, StandsInTheMiddleOfTheScreen)
     EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
 }
 
-// A double-click on the grid's heading is one in the grid: a picker closes on the current row.
+// A double-click on the grid's heading is one in the grid, on a caption or where two captions meet:
+// a picker closes on the current row, and the column keeps its width.
 TEST_P(GoodsList, ADoubleClickOnTheHeadingClosesAPicker)
 {
-    GoodsListArgs& a = args("GET_GOODS", "获取编码");
-    dlgGoods w(a);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QHeaderView* heading = w.grid()->horizontalHeader();
-    QTest::mouseDClick(heading->viewport(), Qt::LeftButton, {}, QPoint(heading->sectionViewportPosition(1) + 5, heading->height() / 2));
-    QApplication::processEvents();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(a.Code, QStringLiteral("F01"));
+    for (const bool edge : {false, true}) {
+        SCOPED_TRACE(edge ? "where two captions meet" : "on a caption");
+        GoodsListArgs& a = args("GET_GOODS", "获取编码");
+        dlgGoods w(a);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QHeaderView* heading = w.grid()->horizontalHeader();
+        const int width = heading->sectionSize(1);
+        const QPoint at(heading->sectionViewportPosition(1) + (edge ? width - 1 : 5), heading->height() / 2);
+        QTest::mouseDClick(heading->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(a.Code, QStringLiteral("F01"));
+        EXPECT_EQ(heading->sectionSize(1), width);
+    }
 }
 
 // Only choosing a class from the class box's list fills the sub-class box anew: Enter on a listed

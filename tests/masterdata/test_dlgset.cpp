@@ -300,6 +300,45 @@ TEST_P(MasterList, PickerHandsBackTheCurrentRow)
     }
 }
 
+// Out of picker mode a double-click anywhere in the grid edits the current row: on a cell, on a
+// caption, where two captions meet (the column keeps its width), or on the blank right of the columns.
+TEST_P(MasterList, ADoubleClickAnywhereInTheGridEditsTheCurrentRow)
+{
+    storages();
+    const char* places[] = {"cell", "caption", "edge", "blank"};
+    for (const char* place : places) {
+        SCOPED_TRACE(place);
+        const QString where = QString::fromLatin1(place);
+        MasterListArgs& a = args("MMStorage");
+        dlgSet w(a);
+        w.resize(w.screen()->availableGeometry().size() * 0.9);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        w.grid()->selectRecord(1);
+        QHeaderView* h = w.grid()->horizontalHeader();
+        const int width = h->sectionSize(1);
+        QWidget* target = where == u"caption" || where == u"edge" ? h->viewport() : w.grid()->viewport();
+        const int last = h->logicalIndex(h->count() - 1);
+        const QPoint at = where == u"cell"    ? w.grid()->visualItemRect(w.grid()->item(1, 1)).center()
+                          : where == u"caption" ? QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2)
+                          : where == u"edge"    ? QPoint(h->sectionViewportPosition(1) + width - 1, h->height() / 2)
+                                                : QPoint(h->sectionViewportPosition(last) + h->sectionSize(last) + 4,
+                                                         w.grid()->rowViewportPosition(1) + 5);
+        ASSERT_LT(at.x(), target->width());
+        seen.clear();
+        answer(std::nullopt);  // the edit is cancelled
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);  // a double-click's first click
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].Mode, QStringLiteral("修改"));
+        EXPECT_EQ(seen[0].Values.value(0), QStringLiteral("002"));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(h->sectionSize(1), width);
+    }
+}
+
 TEST_P(MasterList, KindsRightsAndTheEmployeeTabs)
 {
     {
