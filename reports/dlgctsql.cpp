@@ -202,6 +202,9 @@ void ConditionValueEditor::resizeEvent(QResizeEvent* e)
     // period's box and button, where a range has them.
     const int room = std::max(0, width() - kArrowWidth);
     details_->setGeometry(0, 0, pickers() ? std::min(room, details_->sizeHint().width()) : room, height());
+    // A single number or text box stands 20 twips in, as wide as the list less 310 twips.
+    if (!pickers() && !range() && !kind_.startsWith(S("期间")))
+        details_->setGeometry(TwipsToPixels(20), 0, std::max(0, width() - TwipsToPixels(310)), height());
     if (kind_ == S("期间")) {
         details_->layout()->setGeometry(details_->rect());
         details_->setMask(QRegion(details_->childrenRect()));

@@ -1750,6 +1750,11 @@ TEST_P(QueryWizard, ValueBoxesShowTheCellTextByTheirKind)
         if (!c.second.isEmpty()) {
             EXPECT_EQ(panel->box(1)->text(), c.second) << r;
         }
+        // A single number or text box stands 20 twips in, as wide as the list less 310 twips.
+        if (c.second.isEmpty() && c.field != S("期间")) {
+            EXPECT_EQ(panel->box(0)->mapTo(panel, QPoint()).x(), TwipsToPixels(20)) << r;
+            EXPECT_EQ(panel->box(0)->width(), panel->width() - TwipsToPixels(310)) << r;
+        }
         g->setCurrentItem(nullptr);
         EXPECT_EQ(cell(g, r, 3), c.written) << r;
     }
