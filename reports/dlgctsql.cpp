@@ -112,10 +112,10 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
         p->setCalendarPopup(date);
         if (date) p->setToolTip(i == 0 ? S("指定日期") : S("指定到日期"));
         else p->setToolTip(i == 0 ? S("指定时间") : S("指定到时间"));
-        // A time picker is 810 twips wide, or as wide as its time needs to show whole; the dates
-        // share the room left.
-        if (!date) p->setFixedWidth(std::max(TwipsToPixels(810), p->minimumSizeHint().width()));
-        line->addWidget(p, date ? 1 : 0);
+        // A time picker is 810 twips wide, or as wide as its time needs to show whole; a date picker
+        // has one width of its own, what its date needs.
+        p->setFixedWidth(date ? p->minimumSizeHint().width() : std::max(TwipsToPixels(810), p->minimumSizeHint().width()));
+        line->addWidget(p);
         return p;
     };
     for (int i = 0; i < 2; ++i) {
@@ -159,6 +159,13 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
     for (QWidget* w : {boxes_[1] ? static_cast<QWidget*>(boxes_[1]) : pickers_[1], static_cast<QWidget*>(timePickers_[1]),
                        static_cast<QWidget*>(periodButtons_[1])})
         if (w) w->setVisible(range());
+    // A period's boxes and buttons have their fixed places: a single period's stand where a range's do.
+    if (kind.startsWith(S("期间")))
+        for (QWidget* w : {static_cast<QWidget*>(to_), static_cast<QWidget*>(boxes_[1]), static_cast<QWidget*>(periodButtons_[1])}) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
+        }
     connect(mode_, &QComboBox::activated, this, [this] { modeChosen(); });
     modeChosen();
 }
@@ -191,9 +198,17 @@ void ConditionValueEditor::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     mode_->setGeometry(rect());
-    // A time (or two) stands at the left, the mode list showing beyond it.
+    // Dates and times stand at the left, the mode list showing beyond them; so does a single
+    // period's box and button, where a range has them.
     const int room = std::max(0, width() - kArrowWidth);
-    details_->setGeometry(0, 0, kind_.startsWith(S("时间")) ? std::min(room, details_->sizeHint().width()) : room, height());
+    details_->setGeometry(0, 0, pickers() ? std::min(room, details_->sizeHint().width()) : room, height());
+    // A single number or text box stands 20 twips in, as wide as the list less 310 twips.
+    if (!pickers() && !range() && !kind_.startsWith(S("期间")))
+        details_->setGeometry(TwipsToPixels(20), 0, std::max(0, width() - TwipsToPixels(310)), height());
+    if (kind_ == S("期间")) {
+        details_->layout()->setGeometry(details_->rect());
+        details_->setMask(QRegion(details_->childrenRect()));
+    }
     details_->raise();
 }
 

@@ -72,14 +72,14 @@ public:
     // The width the panel needs for its boxes and pickers to show their values whole, its list's
     // arrow beside them.
     int neededWidth() const;
+    // The width of the mode list's arrow, which the controls of a value of one's own leave free.
+    static constexpr int kArrowWidth = 21;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The width of the mode list's arrow, which the controls of a value of one's own leave free.
-    static constexpr int kArrowWidth = 21;
     void modeChosen();
     void takeFocus(QWidget* w);
     void choosePeriod(int i);

@@ -1636,6 +1636,7 @@ TEST_P(QueryWizard, DateAndTimeCellsFillTheirPickersFromTheirText)
 
 // A date or time panel lays its pickers out by its kind, left to right, with 至 between the date and
 // the time of a single date and time as between the ends of a range; the first picker takes the focus.
+// A period panel's controls have their fixed places.
 TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
 {
     addDateAndTimeFields();
@@ -1649,6 +1650,8 @@ TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
         {S("开单时刻"), S("范围"), S("08:00 至 23:00"), {S("DT_1"), S("至"), S("DT_3")}},
         {S("结帐时间"), S("="), S("2007-05-01 13:00"), {S("DT_0"), S("至"), S("DT_1")}},
         {S("结帐时间"), S("范围"), S("2007-05-01 08:00 至 2007-05-31 23:00"), {S("DT_0"), S("DT_1"), S("至"), S("DT_2"), S("DT_3")}},
+        {S("期间"), S("="), S("200701"), {S("200701")}},
+        {S("期间"), S("范围"), S("200701 至 200702"), {S("200701"), S("至"), S("200702")}},
     };
     storeCases(cases);
     QueryWizardArgs a = args("Condition");
@@ -1656,22 +1659,40 @@ TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
     show(w);
     QTableWidget* g = w.conditionGrid(1);
     const int cellWidth = g->columnWidth(3);
+    // A date picker has one width of its own in every kind; a period's box and button stand where
+    // they stand in a period range.
+    QMap<QString, int> dateWidths;
+    QList<QRect> periodPlaces[2];
     for (int r = 0; r < int(std::size(cases)); ++r) {
         const auto& c = cases[r];
         auto* panel = clickValueCell(g, r);
         ASSERT_TRUE(panel) << r;
         QList<QWidget*> front;
+        const bool period = c.field == S("期间");
         for (QWidget* k : panel->findChildren<QWidget*>())
-            if (k->isVisible() && (qobject_cast<QDateTimeEdit*>(k) || (qobject_cast<QLineEdit*>(k) && !k->isEnabled())))
+            if (k->isVisible() && (qobject_cast<QDateTimeEdit*>(k) || (qobject_cast<QLineEdit*>(k) && (!k->isEnabled() || period))))
                 front << k;
+        for (QWidget* k : front)
+            if (k->objectName() == u"DT_0" || k->objectName() == u"DT_2") dateWidths.insert(c.field + c.symbol + k->objectName(), k->width());
+        if (period)
+            periodPlaces[r % 2] << panel->box(0)->geometry() << panel->periodButton(0)->geometry();
+        // A single date or period leaves the mode list showing beyond its controls, to be clicked.
+        if (c.symbol == S("=") && c.field != S("结帐时间")) {
+            QWidget* beyond = panel->childAt(panel->width() - ConditionValueEditor::kArrowWidth - 30, panel->height() / 2);
+            EXPECT_TRUE(beyond == panel->modeBox() || panel->modeBox()->isAncestorOf(beyond)) << r;
+        }
+        if (period) {
+            g->setCurrentItem(nullptr);
+            continue;
+        }
         std::sort(front.begin(), front.end(), [](QWidget* x, QWidget* y) { return x->x() < y->x(); });
         QStringList shown;
         for (QWidget* k : front) shown << (qobject_cast<QLineEdit*>(k) ? qobject_cast<QLineEdit*>(k)->text() : k->objectName());
         EXPECT_EQ(shown, c.shown) << r;
         EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), c.shown.first()) << r;
         for (int i = 1; i < front.size(); ++i) EXPECT_GT(front[i]->x(), front[i - 1]->geometry().right()) << r << " overlaps";
-        // The time pickers are 810 twips wide (or as wide as their time needs to show whole) and
-        // the dates take the room they leave; a time alone leaves the mode list showing beyond it.
+        // The time pickers are 810 twips wide (or as wide as their time needs to show whole), the
+        // dates as wide as theirs; a time alone leaves the mode list showing beyond it.
         for (QWidget* k : front)
             if (k->objectName() == u"DT_1" || k->objectName() == u"DT_3") {
                 EXPECT_EQ(k->width(), std::max(TwipsToPixels(810), k->minimumSizeHint().width())) << r;
@@ -1693,6 +1714,9 @@ TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
     }
     g->setCurrentItem(nullptr);
     EXPECT_EQ(cell(g, 4, 3), S("2007-05-01 13:00"));
+    ASSERT_EQ(dateWidths.size(), 6);
+    for (int width : dateWidths) EXPECT_EQ(width, dateWidths.first()) << dateWidths.keys().join(u' ').toStdString();
+    EXPECT_EQ(periodPlaces[0], periodPlaces[1]);
 }
 
 // A number or period cell shows the numeric value of its text, a range its two ends split at the
@@ -1725,6 +1749,11 @@ TEST_P(QueryWizard, ValueBoxesShowTheCellTextByTheirKind)
         EXPECT_EQ(panel->box(0)->text(), c.first) << r;
         if (!c.second.isEmpty()) {
             EXPECT_EQ(panel->box(1)->text(), c.second) << r;
+        }
+        // A single number or text box stands 20 twips in, as wide as the list less 310 twips.
+        if (c.second.isEmpty() && c.field != S("期间")) {
+            EXPECT_EQ(panel->box(0)->mapTo(panel, QPoint()).x(), TwipsToPixels(20)) << r;
+            EXPECT_EQ(panel->box(0)->width(), panel->width() - TwipsToPixels(310)) << r;
         }
         g->setCurrentItem(nullptr);
         EXPECT_EQ(cell(g, r, 3), c.written) << r;
