@@ -120,9 +120,30 @@ void discountLine(SalesBillCalc& bill, SalesLine& l, FormulaHost& host)
     l.discountedPrice = discountedPrice(l.price, *l.rate);
 }
 
+// A commission on the margin of a line whose discounted price is its price times its rate: from that
+// exact price, not from its four places, the result held to four places (a half away from zero).
+std::optional<Decimal> exactMarginCommission(Decimal rule, const SalesLine& l)
+{
+    if (!l.rate || l.discountedPrice != discountedPrice(l.price, *l.rate)) return std::nullopt;
+    // In ten-billionths: the price times the rate in percent is P·R / 10^10, the cost C·10^6 / 10^10;
+    // the margin times the quantity and the rule, M·Q·U / 10^18, is M·Q·U / 10^14 ten-thousandths.
+    __int128 n = static_cast<__int128>(l.price.raw()) * l.rate->raw() - static_cast<__int128>(l.cost.raw()) * 1'000'000;
+    if (__builtin_mul_overflow(n, static_cast<__int128>(l.qty.raw()), &n)) return std::nullopt;
+    if (__builtin_mul_overflow(n, static_cast<__int128>(rule.raw()), &n)) return std::nullopt;
+    const __int128 d = static_cast<__int128>(100'000'000'000'000LL);
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    if ((r < 0 ? -r : r) * 2 >= d) q += n < 0 ? -1 : 1;
+    if (q > Decimal::MaxRaw || q < -Decimal::MaxRaw) throw DecimalRangeError();
+    return Decimal::fromRaw(static_cast<int64_t>(q));
+}
+
 std::optional<Decimal> commissionOf(const QString& person, Decimal rule, const SalesLine& l)
 {
     if (person.isEmpty()) return std::nullopt;
+    const Decimal absRule = rule < Decimal() ? -rule : rule;
+    if (absRule < Decimal::fromInt(1))
+        if (const auto exact = exactMarginCommission(rule, l)) return exact;
     return Commission(rule, l.discountedPrice, l.cost, l.qty);
 }
 

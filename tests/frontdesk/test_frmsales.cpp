@@ -3126,3 +3126,39 @@ TEST_P(SalesForm, LeavingTheDueTheTotalsChangedClearsTheCashMark)
     EXPECT_EQ(due->text(), QStringLiteral("100.50"));
     EXPECT_TRUE(script.finished());
 }
+
+// A commission on the margin is worked out from the price after the rate as it is, not as a price
+// holds it to four places: 12.5 at 33.33 % is 4.16625, and 100 of them at a rule of 0.1 earn 41.6625.
+TEST_P(SalesForm, AMarginCommissionTakesTheExactDiscountedPrice)
+{
+    SalesFormArgs args;
+    args.BillName = QStringLiteral("顾客结帐单");
+    args.MainDesk = QStringLiteral("#001");
+    args.DeskMark = QStringLiteral("7");
+    FrmSales::Seams s = seams();
+    s.loadDesks = [](FrmSales& f, const QString& desk, const QString&) {
+        SalesLine l;
+        l.code = QStringLiteral("S01");
+        l.name = QStringLiteral("洗发水");
+        l.price = dec("12.5");
+        l.qty = dec("100");
+        l.technician = QStringLiteral("Bo");
+        l.technicianRule = dec("0.1");
+        l.waiter = QStringLiteral("Cy");
+        l.waiterRule = dec("-0.3");
+        f.addLine(onDesk(l, desk));
+        return true;
+    };
+    test::DialogScript script;
+    FrmSales form(args, s);
+    showActive(form);
+    QLineEdit* rate = box(form, "折扣");
+    rate->setFocus();
+    type(rate, QStringLiteral("33.33"));
+    auto* grid = form.findChild<QTableWidget*>(QStringLiteral("FG"));
+    EXPECT_EQ(grid->item(0, 14)->text(), QStringLiteral("33.33%"));
+    EXPECT_EQ(form.text(QStringLiteral("折后额")), QStringLiteral("416.63"));  // 416.625
+    EXPECT_EQ(grid->item(0, 26)->text(), QStringLiteral("41.6625"));
+    EXPECT_EQ(grid->item(0, 30)->text(), QStringLiteral("-124.9875"));
+    EXPECT_TRUE(script.finished());
+}
