@@ -298,7 +298,14 @@ QString ConditionValueEditor::setValue(const QString& text)
     }
     if (at >= 0) {
         mode_->setCurrentIndex(at);
-        modeChosen();
+        // A text that is the list's own "<指定>" is shown as any of its words: the list in front with
+        // the focus, nothing filled (only choosing it fills the kind's default).
+        if (text == S("<指定>")) {
+            details_->setVisible(false);
+            takeFocus(mode_);
+        } else {
+            modeChosen();
+        }
         return {};
     }
     mode_->setCurrentIndex(mode_->findText(S("<指定>")));

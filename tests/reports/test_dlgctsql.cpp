@@ -1760,6 +1760,33 @@ TEST_P(QueryWizard, ValueBoxesShowTheCellTextByTheirKind)
     }
 }
 
+TEST_P(QueryWizard, ACellHoldingTheOwnValueWordOpensOnTheListAlone)
+{
+    // "<指定>" is one of the list's words: a cell holding it (a definition written by hand) opens with
+    // the list in front holding the focus and nothing filled; left, the empty boxes give their value.
+    const struct {
+        QString field, symbol, value, written;
+    } cases[] = {
+        {S("消费金额"), S("="), S("<指定>"), S("0")},
+        {S("消费金额"), S("范围"), S("<指定>"), S("0 至 0")},
+    };
+    storeCases(cases);
+    QueryWizardArgs a = args("Condition");
+    DlgCtSQL w(a);
+    show(w);
+    QTableWidget* g = w.conditionGrid(1);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        auto* panel = clickValueCell(g, r);
+        ASSERT_TRUE(panel) << r;
+        EXPECT_EQ(panel->modeBox()->currentText(), S("<指定>")) << r;
+        EXPECT_FALSE(panel->box(0)->isVisible()) << r;
+        EXPECT_EQ(panel->box(0)->text(), QString()) << r;
+        EXPECT_EQ(QApplication::focusWidget(), panel->modeBox()) << r;
+        g->setCurrentItem(nullptr);
+        EXPECT_EQ(cell(g, r, 3), cases[r].written) << r;
+    }
+}
+
 TEST(ConditionValue, AYesOrNoValueOutsideItsListIsKeptAsItStands)
 {
     ConditionValueEditor e(S("是否"), {S("<全部>"), S("是"), S("否")}, nullptr);
