@@ -54,12 +54,29 @@ ListGrid::ListGrid(QWidget* parent) : QTableWidget(parent)
     // caption and leaves the column's width as it is.
     disconnect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
     connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, &ListGrid::gridDoubleClicked);
+    horizontalHeader()->viewport()->installEventFilter(this);  // its double-clicks are the left button's only
+}
+
+bool ListGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The heading takes no other button's press, so another button's double-click there is nothing.
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return true;
+    return QTableWidget::eventFilter(watched, event);
 }
 
 void ListGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // A double-click is the left button's: another button's second click is a click again.
+    if (event->button() != Qt::LeftButton) {
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
+                          event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+        mousePressEvent(&press);
+        return;
+    }
     QTableWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid())
+    if (!indexAt(event->position().toPoint()).isValid())
         Q_EMIT gridDoubleClicked();  // no cell under it: the grid itself was double-clicked
 }
 

@@ -62,11 +62,13 @@ public:
 Q_SIGNALS:
     void enterPressed();
     void deletePressed();
-    // A double-click anywhere in the grid: a cell, the heading, or the blank right of the columns.
+    // A left double-click anywhere in the grid: a cell, the heading, or the blank right of the columns.
     void gridDoubleClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A double-click is the left button's; another button's double-click acts as its click.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // The rows that fit follow the grid's height, so a short list stays padded with filler rows.
     void resizeEvent(QResizeEvent* event) override;

@@ -1423,3 +1423,41 @@ TEST_P(GoodsList, EscWithABoxsListDownClosesTheWindow)
         EXPECT_EQ(a.Code, QStringLiteral("SP001"));
     }
 }
+
+// Only the left button double-clicks: a right or middle double-click on a cell, a caption, where two
+// captions meet or on the blank leaves a picker open; a left one then closes it.
+TEST_P(GoodsList, OnlyALeftDoubleClickActsInTheGrid)
+{
+    for (const char* place : {"cell", "caption", "edge", "blank"}) {
+        SCOPED_TRACE(place);
+        const QString where = QString::fromLatin1(place);
+        GoodsListArgs& a = args("MMGOODS", "获取编码");
+        dlgGoods w(a);
+        w.resize(w.screen()->availableGeometry().size() * 0.9);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        QHeaderView* h = w.grid()->horizontalHeader();
+        const int width = h->sectionSize(1);
+        const int last = h->logicalIndex(h->count() - 1);
+        QWidget* target = where == u"caption" || where == u"edge" ? h->viewport() : w.grid()->viewport();
+        const QPoint at = where == u"cell"    ? w.grid()->visualItemRect(w.grid()->item(1, 1)).center()
+                          : where == u"caption" ? QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2)
+                          : where == u"edge"    ? QPoint(h->sectionViewportPosition(1) + width - 1, h->height() / 2)
+                                                : QPoint(h->sectionViewportPosition(last) + h->sectionSize(last) + 4,
+                                                         w.grid()->rowViewportPosition(0) + 5);
+        ASSERT_LT(at.x(), target->width());
+        for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mouseClick(target, other, {}, at);
+            QTest::mouseDClick(target, other, {}, at);
+            QTest::mouseRelease(target, other, {}, at);  // the double-click's release: the button is up again
+            QApplication::processEvents();
+            EXPECT_TRUE(w.isVisible()) << other;
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(a.Code, where == u"cell" ? QStringLiteral("SP002") : QStringLiteral("SP001"));
+    }
+}
