@@ -1294,8 +1294,9 @@ int DlgCtSQL::conditionCount(int grid) const { return counted_[grid]; }
 
 void DlgCtSQL::ensureConditionRows(int grid)
 {
+    // Rows are only added here: an inserted row moves the rows below it down, the blank ones too.
     QTableWidget* g = conditions_[grid];
-    g->setRowCount(std::max(minRows_ + 1, conditionCount(grid) + 1));
+    g->setRowCount(std::max({g->rowCount(), minRows_ + 1, conditionCount(grid) + 1}));
 }
 
 void DlgCtSQL::conditionFieldChanged(int grid, int row, int column)
@@ -1379,7 +1380,8 @@ void DlgCtSQL::deleteCondition(int grid)
     if (!ui::AskYesNo(S("删除条件吗？"), kTitle)) return;
     changeRowsQuietly(grid, [&] {
         g->removeRow(row);
-        --counted_[grid];
+        // Fewer conditions than the least a grid shows: that many rows and the new row again.
+        if (--counted_[grid] < minRows_) g->setRowCount(minRows_ + 1);
         return row;
     });
 }

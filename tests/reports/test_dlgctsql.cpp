@@ -1367,8 +1367,11 @@ TEST_P(QueryWizard, InsertDeleteAndScrollKeepOneMarkerAndOpenNoEditor)
         return rows;
     };
     // On the marker column as the grid opens, 插入 leaves it there: tabbing in then opens nothing.
+    // The rows from the current one on move down one, the blank row below the new row too.
+    ASSERT_EQ(g->rowCount(), 4);
     QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
     EXPECT_EQ(g->currentColumn(), 0);
+    EXPECT_EQ(g->rowCount(), 5);
     g->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_FALSE(editor());
@@ -1380,6 +1383,7 @@ TEST_P(QueryWizard, InsertDeleteAndScrollKeepOneMarkerAndOpenNoEditor)
     }
     EXPECT_EQ(g->currentColumn(), 0);
     ASSERT_EQ(w.conditionCount(0), 2);
+    EXPECT_EQ(g->rowCount(), 4);  // fewer conditions than the least: that many rows and the new row
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
     ASSERT_TRUE(editor());
     QTest::mouseClick(w.insertButton(0), Qt::LeftButton);
