@@ -102,7 +102,9 @@ ConditionValueEditor::ConditionValueEditor(const QString& kind, const QStringLis
     details_->setAutoFillBackground(true);
     auto* line = new QHBoxLayout(details_);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(2);
+    // Each control stands right after the one before; a date and time range keeps its pickers'
+    // frames apart, a period its fixed places.
+    line->setSpacing(kind.startsWith(S("期间")) || kind == S("日期时间范围") ? 2 : 0);
     // A date and time takes a date picker and a time picker on each side.
     const bool dateTime = kind.startsWith(S("日期时间"));
     const auto picker = [&](int i, bool date) {
@@ -205,6 +207,14 @@ void ConditionValueEditor::resizeEvent(QResizeEvent* e)
     // A single number or text box stands 20 twips in, as wide as the list less 310 twips.
     if (!pickers() && !range() && !kind_.startsWith(S("期间")))
         details_->setGeometry(TwipsToPixels(20), 0, std::max(0, width() - TwipsToPixels(310)), height());
+    // A number or text range's boxes share what the list less its arrow and 至 leaves, halves going
+    // to the even neighbour.
+    if (!pickers() && range() && !kind_.startsWith(S("期间"))) {
+        const int twice = std::max(0, room - to_->width()), half = twice / 2;
+        const int w = half + (twice % 2 != 0 && half % 2 != 0 ? 1 : 0);
+        for (QLineEdit* box : boxes_) box->setFixedWidth(w);
+        details_->setGeometry(0, 0, 2 * w + to_->width(), height());
+    }
     if (kind_ == S("期间")) {
         details_->layout()->setGeometry(details_->rect());
         details_->setMask(QRegion(details_->childrenRect()));

@@ -1694,7 +1694,15 @@ TEST_P(QueryWizard, DateAndTimePanelsLayTheirControlsOutByKind)
         for (QWidget* k : front) shown << (qobject_cast<QLineEdit*>(k) ? qobject_cast<QLineEdit*>(k)->text() : k->objectName());
         EXPECT_EQ(shown, c.shown) << r;
         EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), c.shown.first()) << r;
-        for (int i = 1; i < front.size(); ++i) EXPECT_GT(front[i]->x(), front[i - 1]->geometry().right()) << r << " overlaps";
+        // Each control stands right after the one before; only a date and time range keeps a gap
+        // between its pickers, whose frames would overlap.
+        for (int i = 1; i < front.size(); ++i) {
+            if (c.field == S("结帐时间") && c.symbol == S("范围")) {
+                EXPECT_GT(front[i]->x(), front[i - 1]->geometry().right()) << r << " overlaps";
+            } else {
+                EXPECT_EQ(front[i]->x(), front[i - 1]->geometry().right() + 1) << r << " " << i;
+            }
+        }
         // The time pickers are 810 twips wide (or as wide as their time needs to show whole), the
         // dates as wide as theirs; a time alone leaves the mode list showing beyond it.
         for (QWidget* k : front)
@@ -1758,6 +1766,22 @@ TEST_P(QueryWizard, ValueBoxesShowTheCellTextByTheirKind)
         if (c.second.isEmpty() && c.field != S("期间")) {
             EXPECT_EQ(panel->box(0)->mapTo(panel, QPoint()).x(), TwipsToPixels(20)) << r;
             EXPECT_EQ(panel->box(0)->width(), panel->width() - TwipsToPixels(310)) << r;
+        }
+        // A number or text range: two boxes of one width, half of what the list less its arrow and
+        // 至 leaves (halves to the even neighbour), the first at the left, 至 and the second right
+        // after it.
+        if (!c.second.isEmpty() && c.field != S("期间")) {
+            QLineEdit* to = nullptr;
+            for (auto* k : panel->findChildren<QLineEdit*>())
+                if (!k->isEnabled() && k->text() == S("至")) to = k;
+            ASSERT_TRUE(to) << r;
+            const int twice = panel->width() - ConditionValueEditor::kArrowWidth - to->width();
+            const int w = twice / 2 + (twice % 2 != 0 && (twice / 2) % 2 != 0 ? 1 : 0);
+            EXPECT_EQ(panel->box(0)->width(), w) << r;
+            EXPECT_EQ(panel->box(1)->width(), w) << r;
+            EXPECT_EQ(panel->box(0)->mapTo(panel, QPoint()).x(), 0) << r;
+            EXPECT_EQ(to->mapTo(panel, QPoint()).x(), w) << r;
+            EXPECT_EQ(panel->box(1)->mapTo(panel, QPoint()).x(), w + to->width()) << r;
         }
         g->setCurrentItem(nullptr);
         EXPECT_EQ(cell(g, r, 3), c.written) << r;
