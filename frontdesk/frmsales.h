@@ -286,9 +286,9 @@ private:
     CustomerDisplay display_;
     bool saved_ = false;
     bool leaving_ = false;  // the form is being closed
-    bool loadDescribed_ = false;
+    bool loadDescribed_ = false;  // the load's failure text carries the database's description already
     bool freshDueShown_ = false;  // on a new bill not yet totalled, the due and the change worked out
-    bool freshBill_ = false;  // a new bill not yet totalled: its totals stay empty  // the load's failure text carries the database's description already
+    bool freshBill_ = false;  // a new bill not yet totalled: its totals stay empty
     bool roundOffUnticked_ = false;  // the round-off box was unticked since the last recalculation
     // A bill taken over shows its points and round-off as loaded until it is totalled again, and its
     // change until the due and the change are worked out.

@@ -21,6 +21,17 @@ int64_t floorDiv(int64_t a, int64_t b)
 
 Decimal number(const QString& text) { return Decimal::leadingNumber(text.trimmed()); }
 
+// The ten-thousandths n / d, a half away from zero, in steps of `step` ten-thousandths.
+Decimal rawQuotient(__int128 n, __int128 d, __int128 step = 1)
+{
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    if ((r < 0 ? -r : r) * 2 >= d) q += n < 0 ? -1 : 1;
+    q *= step;
+    if (q > Decimal::MaxRaw || q < -Decimal::MaxRaw) throw DecimalRangeError();
+    return Decimal::fromRaw(static_cast<int64_t>(q));
+}
+
 // A discounted line's amount: its price times its rate in percent times its quantity, rounded once
 // (a half away from zero) from the exact value, not from a discounted price cut to four places.
 Decimal discountedAmount(Decimal price, Decimal rate, Decimal qty, int places)
@@ -31,13 +42,7 @@ Decimal discountedAmount(Decimal price, Decimal rate, Decimal qty, int places)
     places = std::clamp(places, 0, 4);
     __int128 step = 1;
     for (int i = places; i < 4; ++i) step *= 10;
-    const __int128 d = static_cast<__int128>(10'000'000'000LL) * step;
-    __int128 q = n / d;
-    const __int128 r = n % d;
-    if ((r < 0 ? -r : r) * 2 >= d) q += n < 0 ? -1 : 1;
-    q *= step;
-    if (q > Decimal::MaxRaw || q < -Decimal::MaxRaw) throw DecimalRangeError();
-    return Decimal::fromRaw(static_cast<int64_t>(q));
+    return rawQuotient(n, static_cast<__int128>(10'000'000'000LL) * step, step);
 }
 
 // The price after a rate in percent, as a price holds it: to four places.
@@ -130,12 +135,7 @@ std::optional<Decimal> exactMarginCommission(Decimal rule, const SalesLine& l)
     __int128 n = static_cast<__int128>(l.price.raw()) * l.rate->raw() - static_cast<__int128>(l.cost.raw()) * 1'000'000;
     if (__builtin_mul_overflow(n, static_cast<__int128>(l.qty.raw()), &n)) return std::nullopt;
     if (__builtin_mul_overflow(n, static_cast<__int128>(rule.raw()), &n)) return std::nullopt;
-    const __int128 d = static_cast<__int128>(100'000'000'000'000LL);
-    __int128 q = n / d;
-    const __int128 r = n % d;
-    if ((r < 0 ? -r : r) * 2 >= d) q += n < 0 ? -1 : 1;
-    if (q > Decimal::MaxRaw || q < -Decimal::MaxRaw) throw DecimalRangeError();
-    return Decimal::fromRaw(static_cast<int64_t>(q));
+    return rawQuotient(n, static_cast<__int128>(100'000'000'000'000LL));
 }
 
 std::optional<Decimal> commissionOf(const QString& person, Decimal rule, const SalesLine& l)

@@ -59,7 +59,8 @@ std::optional<SalesRefusal> ReceivedAgainstDue(Decimal received, Decimal due);
 // hands the bill on, the posting last): a bill of nothing after discount takes no payment at all;
 // a round-off lies between 0 and the amount it is dropped from (one typed by the cashier on either
 // sign of bill, an automatic one where that amount is not below 0; below 0 also up to what the
-// automatic rule drops); and what the ways pay less the change is the due.
+// automatic rule drops); the change comes only out of what the cash pays beyond the due; and what
+// the ways pay less the change is the due.
 struct PaymentBlock {
     Decimal afterDiscount;
     Decimal roundedFrom;  // after discount less the count amount and the waiver
